@@ -1,0 +1,6 @@
+#pragma once
+
+class ToolRegistry;
+
+// Tells the registry how to make each tool window of this folder.
+void registerAddressingTools(ToolRegistry& tools);

@@ -1,0 +1,8 @@
+#include "desktopshellopener.h"
+
+#include <QDesktopServices>
+
+bool DesktopShellOpener::open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,78 @@
+#include "appsettings.h"
+
+#include "numberconversion.h"
+#include "runtimeerror.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString settingsSection = QStringLiteral("Settings");
+const QString webUpdateSection = QStringLiteral("Web Update");
+
+struct SwitchKey
+{
+    const char* key;
+    qint16 AppSettings::*value;
+};
+
+const SwitchKey switchKeys[] = {
+    {"maximise", &AppSettings::maximise},
+    {"startupsound", &AppSettings::startupsound},
+    {"shutdownsound", &AppSettings::shutdownsound},
+    {"bandwidth", &AppSettings::bandwidth},
+    {"alwaysontop", &AppSettings::alwaysontop},
+};
+
+qint16 readSwitch(const QSettings& store, const QString& key, qint16 fallback)
+{
+    const QVariant stored = store.value(key);
+    if (!stored.isValid())
+        return fallback;
+    try {
+        return textToInt16(stored.toString());
+    } catch (const RuntimeError&) {
+        return fallback;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> openSettingsStore()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvix"), QStringLiteral("Halvix"));
+}
+
+AppSettings LoadSettings()
+{
+    const AppSettings defaults;
+    AppSettings settings;
+    const auto storePtr = openSettingsStore();
+    QSettings& store = *storePtr;
+
+    store.beginGroup(settingsSection);
+    for (const SwitchKey& s : switchKeys)
+        settings.*s.value = readSwitch(store, QString::fromLatin1(s.key), defaults.*s.value);
+    store.endGroup();
+
+    store.beginGroup(webUpdateSection);
+    settings.WebUpdateURL = store.value(QStringLiteral("WebUpdateURL"), defaults.WebUpdateURL).toString();
+    store.endGroup();
+    return settings;
+}
+
+void SaveSettings(const AppSettings& settings)
+{
+    const auto storePtr = openSettingsStore();
+    QSettings& store = *storePtr;
+
+    store.beginGroup(settingsSection);
+    for (const SwitchKey& s : switchKeys)
+        store.setValue(QString::fromLatin1(s.key), QString::number(settings.*s.value));
+    store.endGroup();
+
+    store.beginGroup(webUpdateSection);
+    store.setValue(QStringLiteral("WebUpdateURL"), settings.WebUpdateURL);
+    store.endGroup();
+    store.sync();
+}

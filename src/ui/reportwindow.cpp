@@ -1,0 +1,193 @@
+#include "reportwindow.h"
+
+#include "dialogs.h"
+#include "imagelists.h"
+
+#include <QFile>
+#include <optional>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QVBoxLayout>
+
+struct ReportInstance
+{
+    Tool tool;
+    const char* name;
+    const char* caption;
+    QIcon (*icon)();
+    bool fontThroughout;
+    const char* fileNamePrefix;
+    // Where the default file name takes its middle part from, and what that
+    // box holds before its window was ever opened.
+    std::optional<Tool> sourceTool;
+    const char* sourceBox;
+    const char* sourceInitialText;
+};
+
+namespace {
+
+const ReportInstance instances[] = {
+    {Tool::FrmSaveTrace, "FrmSaveTrace", "Save Trace Route", [] { return ImageList3::icon(9); }, false, "Traced_",
+     Tool::FrmTrace, "Host", ""},
+    {Tool::FrmPortScannerReport, "FrmPortScannerReport", "Port Scanner Report", portScannerReportIcon, false, "Scanned_",
+     Tool::FrmPortScanner, "txtIP", "127.0.0.1"},
+    {Tool::FrmIpCalcSave, "FrmIpCalcSave", "Save IP Calculation", [] { return ImageList3::icon(16); }, true, "IP Calculation",
+     std::nullopt, "", ""},
+};
+
+const ReportInstance& instanceOf(Tool tool)
+{
+    for (const ReportInstance& instance : instances) {
+        if (instance.tool == tool)
+            return instance;
+    }
+    Q_UNREACHABLE();
+}
+
+const QSize designedSize(452, 300);
+const QSize reportFrameSize(436, 284);
+
+} // namespace
+
+ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
+    : ToolWindow(tools, instanceOf(instance).icon(), designedSize)
+    , mInstance(instanceOf(instance))
+{
+    setObjectName(QString::fromLatin1(mInstance.name));
+    setWindowTitle(QString::fromUtf8(mInstance.caption));
+
+    QFont reportFont(QStringLiteral("Times New Roman"));
+    reportFont.setPointSizeF(9.75);
+    if (mInstance.fontThroughout)
+        setFont(reportFont);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame1->setFixedSize(reportFrameSize);
+
+    List1 = new QListWidget(Frame1);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Report"));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setUniformItemSizes(true);
+    List1->setFont(reportFont);
+
+    Image1 = new QLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(windowIcon().pixmap(32, 32));
+    Image1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Command1 = new QPushButton(QStringLiteral("Save To File"), Frame1);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(reportFont);
+    Command2 = new QPushButton(QStringLiteral("Close"), Frame1);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setFont(reportFont);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Image1);
+    side->addStretch();
+    side->addWidget(Command1);
+    side->addWidget(Command2);
+
+    auto* inner = new QHBoxLayout(Frame1);
+    inner->addWidget(List1, 1);
+    inner->addLayout(side);
+
+    // The frame keeps its size and stays centred when the window is resized.
+    auto* outer = new QGridLayout(this);
+    outer->addWidget(Frame1, 1, 1);
+    outer->setRowStretch(0, 1);
+    outer->setRowStretch(2, 1);
+    outer->setColumnStretch(0, 1);
+    outer->setColumnStretch(2, 1);
+    outer->setContentsMargins(4, 4, 4, 4);
+
+    connect(Command1, &QPushButton::clicked, this, &ReportWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &ReportWindow::Command2_Click);
+}
+
+void ReportWindow::registerInstances(ToolRegistry& tools)
+{
+    for (const ReportInstance& instance : instances) {
+        const Tool tool = instance.tool;
+        tools.registerTool(tool, [tool](ToolRegistry& registry) { return new ReportWindow(registry, tool); });
+    }
+}
+
+ReportWindow* ReportWindow::open(ToolRegistry& tools, Tool instance)
+{
+    return tools.OpenToolWindow<ReportWindow>(instance);
+}
+
+void ReportWindow::clear()
+{
+    List1->clear();
+}
+
+void ReportWindow::List_Add(const QString& line)
+{
+    List1->addItem(line);
+}
+
+QStringList ReportWindow::lines() const
+{
+    QStringList result;
+    result.reserve(List1->count());
+    for (int i = 0; i < List1->count(); ++i)
+        result << List1->item(i)->text();
+    return result;
+}
+
+QString ReportWindow::defaultFileName() const
+{
+    QString middle;
+    if (mInstance.sourceTool) {
+        middle = QString::fromUtf8(mInstance.sourceInitialText);
+        if (ToolWindow* source = tools().find(*mInstance.sourceTool)) {
+            if (auto* box = source->findChild<QLineEdit*>(QString::fromLatin1(mInstance.sourceBox)))
+                middle = box->text();
+        }
+    }
+    return QString::fromUtf8(mInstance.fileNamePrefix) + middle + QStringLiteral(".txt");
+}
+
+void ReportWindow::Command1_Click()
+{
+    const SaveFileRequest request{
+        QStringLiteral("Select the destination file"),
+        QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"),
+        QStringLiteral("txt"),
+        defaultFileName(),
+    };
+    const std::optional<QString> fileName = dialogs().saveFileName(request);
+    if (!fileName)
+        return;
+    List_Save(lines(), *fileName);
+}
+
+void ReportWindow::Command2_Click()
+{
+    Procedure proc(QStringLiteral("Command2_Click"), Procedure::ReportErrors, &dialogs());
+    proc.step([this] { closeWindow(); });
+}
+
+void ReportWindow::List_Save(const QStringList& lines, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QStringEncoder encode(QStringConverter::System);
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+    file.write(bytes);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "toolwindow.h"
+
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
+class QFrame;
+class QLabel;
+struct ReportInstance;
+
+// A report as a list of text lines that can be saved as a plain-text file.
+// Three tools fill one instance each: the trace route window
+// (FrmSaveTrace), the port scanner (FrmPortScannerReport) and the IP
+// calculator (FrmIpCalcSave).
+//
+// A tool shows its report with
+//     ReportWindow* report = ReportWindow::open(tools(), Tool::FrmSaveTrace);
+//     report->clear();
+//     report->List_Add(line); ...
+class ReportWindow : public ToolWindow
+{
+    Q_OBJECT
+
+public:
+    ReportWindow(ToolRegistry& tools, Tool instance);
+
+    // Registers the three instances with the registry.
+    static void registerInstances(ToolRegistry& tools);
+
+    // Shows the instance (creating it if needed) and brings it to the front.
+    static ReportWindow* open(ToolRegistry& tools, Tool instance);
+
+    void clear();
+    void List_Add(const QString& line);
+    QStringList lines() const;
+
+    // The name the save dialog proposes, built from the source window's box
+    // as it reads now.
+    QString defaultFileName() const;
+
+    // Writes the lines, each followed by CR LF, in the locale's encoding,
+    // replacing the file. A file that cannot be written is left alone.
+    static void List_Save(const QStringList& lines, const QString& fileName);
+
+    void Command1_Click();
+    void Command2_Click();
+
+private:
+    const ReportInstance& mInstance;
+
+    QFrame* Frame1;
+    QListWidget* List1;
+    QLabel* Image1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+};

@@ -1,0 +1,66 @@
+#include "toolregistry.h"
+
+#include "toolwindow.h"
+
+#include <QMdiSubWindow>
+
+ToolRegistry::ToolRegistry(const Platform& platform, Dialogs& dialogs, MainWindowAccess* mainWindow,
+                           QMdiArea* area)
+    : mPlatform(platform)
+    , mDialogs(dialogs)
+    , mMainWindow(mainWindow)
+    , mArea(area)
+{
+}
+
+void ToolRegistry::registerTool(Tool tool, Factory factory)
+{
+    mFactories[tool] = std::move(factory);
+}
+
+ToolWindow* ToolRegistry::find(Tool tool) const
+{
+    const auto it = mOpen.find(tool);
+    return it == mOpen.end() ? nullptr : it->second.data();
+}
+
+ToolWindow* ToolRegistry::OpenToolWindow(Tool tool)
+{
+    ToolWindow* window = find(tool);
+    if (!window)
+        window = create(tool);
+    if (!window)
+        return nullptr;
+
+    QWidget* frame = window->frame();
+    frame->show();
+    if (frame->isMinimized())
+        frame->showNormal();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && mArea)
+        mArea->setActiveSubWindow(sub);
+    else {
+        frame->raise();
+        frame->activateWindow();
+    }
+    window->setFocus();
+    return window;
+}
+
+ToolWindow* ToolRegistry::create(Tool tool)
+{
+    const auto factory = mFactories.find(tool);
+    if (factory == mFactories.end())
+        return nullptr;
+
+    ToolWindow* window = factory->second(*this);
+    if (!window)
+        return nullptr;
+    mOpen[tool] = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (mArea) {
+        QMdiSubWindow* sub = mArea->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->load();
+    return window;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tool.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+class Dialogs;
+class MainWindowAccess;
+class ToolWindow;
+struct Platform;
+
+// Knows how to make each tool window and keeps the one open instance of
+// each. Windows reach the platform, the dialogs, the main window and each
+// other only through here.
+class ToolRegistry
+{
+public:
+    using Factory = std::function<ToolWindow*(ToolRegistry&)>;
+
+    // Tool windows become child windows of the area; without an area (tests
+    // of one window) they are top-level windows.
+    ToolRegistry(const Platform& platform, Dialogs& dialogs, MainWindowAccess* mainWindow = nullptr,
+                 QMdiArea* area = nullptr);
+
+    void registerTool(Tool tool, Factory factory);
+    template <typename Window>
+    void registerTool(Tool tool)
+    {
+        registerTool(tool, [](ToolRegistry& tools) -> ToolWindow* { return new Window(tools); });
+    }
+
+    // Creates the window if it is not open (its load step runs), shows it and
+    // gives it the focus, which brings it to the front. Returns the window,
+    // or null for a tool that cannot be made.
+    ToolWindow* OpenToolWindow(Tool tool);
+
+    template <typename Window>
+    Window* OpenToolWindow(Tool tool)
+    {
+        return qobject_cast<Window*>(OpenToolWindow(tool));
+    }
+
+    // The open window of a tool, or null.
+    ToolWindow* find(Tool tool) const;
+
+    const Platform& platform() const { return mPlatform; }
+    Dialogs& dialogs() const { return mDialogs; }
+    MainWindowAccess* mainWindow() const { return mMainWindow; }
+
+private:
+    ToolWindow* create(Tool tool);
+
+    const Platform& mPlatform;
+    Dialogs& mDialogs;
+    MainWindowAccess* mMainWindow;
+    QPointer<QMdiArea> mArea;
+    std::map<Tool, Factory> mFactories;
+    std::map<Tool, QPointer<ToolWindow>> mOpen;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolregistry.h"
+
+#include <QIcon>
+#include <QWidget>
+
+class Dialogs;
+struct Platform;
+
+// The base of every tool window: a child window of the main window with its
+// icon from the tool icon list, its designed size, and the shared services.
+// The registry runs load() once after construction: it sets the icon and the
+// size, then runs the window's own Form_Load.
+class ToolWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ToolWindow(ToolRegistry& tools, const QIcon& icon, QSize designedSize);
+
+    void load();
+
+    // The widget that carries the window frame: the MDI child window around
+    // this one, or this window itself when it stands alone.
+    QWidget* frame();
+
+    // Closes the window for good, as its close box does.
+    void closeWindow();
+    // Hides the window; OpenToolWindow shows it again as it was left.
+    void hideWindow();
+
+protected:
+    virtual void Form_Load() {}
+
+    ToolRegistry& tools() const { return mTools; }
+    const Platform& platform() const { return mTools.platform(); }
+    Dialogs& dialogs() const { return mTools.dialogs(); }
+
+private:
+    ToolRegistry& mTools;
+    QIcon mIcon;
+    QSize mDesignedSize;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "localhost.h"
+#include "mainwindowaccess.h"
+#include "platform.h"
+#include "shellopener.h"
+#include "soundplayer.h"
+
+#include <QStringList>
+#include <QList>
+#include <QUrl>
+
+class FakeLocalHost : public LocalHost
+{
+public:
+    QString hostName() const override { return name; }
+    QString ipAddress() const override { return address; }
+    QString name = QStringLiteral("labhost");
+    QString address = QStringLiteral("10.200.1.2");
+};
+
+class FakeSoundPlayer : public SoundPlayer
+{
+public:
+    void play(const QString& path) override { played << path; }
+    QStringList played;
+};
+
+class FakeShellOpener : public ShellOpener
+{
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// Holds one fake of every platform service; platform() hands them out.
+// Tests that need a real part build their own Platform from these and it.
+class FakePlatform
+{
+public:
+    Platform platform() { return Platform{localHost, sound, shell}; }
+
+    FakeLocalHost localHost;
+    FakeSoundPlayer sound;
+    FakeShellOpener shell;
+};
+
+// The main window as a tool window sees it, for tests of one window.
+class FakeMainWindow : public MainWindowAccess
+{
+public:
+    QString statusPanelText(int panel) const override { return panel == 3 ? panel3 : panel == 2 ? panel2 : QString(); }
+    void setMaximised(bool on) override { maximised = on; }
+    void setTopmost(bool on) override { topmost = on; }
+    void setTrafficTimerRunning(bool running) override { timerRunning = running; }
+    bool trafficTimerRunning() const override { return timerRunning; }
+    void setTrafficPicture(int image) override { trafficPicture = image; }
+
+    QString panel2 = QStringLiteral("labhost");
+    QString panel3 = QStringLiteral("10.200.1.2");
+    bool maximised = false;
+    bool topmost = false;
+    bool timerRunning = true;
+    int trafficPicture = 4;
+};

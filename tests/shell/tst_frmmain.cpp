@@ -1,0 +1,353 @@
+#include "fakeplatform.h"
+#include "frmmain.h"
+#include "scripteddialogs.h"
+#include "settingsstore.h"
+#include "toolwindow.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <map>
+
+Q_DECLARE_METATYPE(Tool)
+
+namespace {
+
+std::map<Tool, int> created;
+
+// Stands in for every tool window: counts how often each tool is made.
+class ProbeWindow : public ToolWindow
+{
+public:
+    ProbeWindow(ToolRegistry& tools, Tool tool)
+        : ToolWindow(tools, QIcon(), QSize(200, 120))
+    {
+        ++created[tool];
+        setFocusPolicy(Qt::StrongFocus);
+    }
+};
+
+const Tool allTools[] = {
+    Tool::FrmBandwidth, Tool::FrmIpScan,  Tool::FrmIpCalc,    Tool::FrmIpConvert, Tool::FrmNetStat3,
+    Tool::FrmOnline,    Tool::FrmPing,    Tool::FrmPortListen, Tool::FrmPortScanner, Tool::FrmResolve,
+    Tool::FrmIpConfig,  Tool::FrmTime,    Tool::FrmTraceMenu, Tool::FrmWhois,     Tool::FrmStats,
+    Tool::FrmSettings,  Tool::frmAbout,   Tool::frmWebUpdate,
+};
+
+} // namespace
+
+class TestFrmMain : public QObject
+{
+    Q_OBJECT
+
+    FakePlatform fakes;
+    Platform platform = fakes.platform();
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TemporarySettingsStore> store;
+    std::unique_ptr<FrmMain> w;
+
+    void startMainWindow()
+    {
+        w = std::make_unique<FrmMain>(platform, dialogs);
+        for (Tool tool : allTools)
+            w->tools().registerTool(tool, [tool](ToolRegistry& t) { return new ProbeWindow(t, tool); });
+        w->MDIForm_Load();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(!w->statusPanelText(3).isEmpty()); // the load sequence has finished
+    }
+
+    QAction* action(const QString& name) { return w->findChild<QAction*>(name); }
+
+    // Runs an action and checks that exactly one window of the tool exists
+    // and is the active child window.
+    void expectOpensOnce(Tool tool, const std::function<void()>& use)
+    {
+        use();
+        ToolWindow* first = w->tools().find(tool);
+        QVERIFY(first);
+        use();
+        QCOMPARE(w->tools().find(tool), first);
+        QCOMPARE(created[tool], 1);
+        QCOMPARE(w->mdiArea()->activeSubWindow(), first->frame());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        created.clear();
+        fakes.sound.played.clear();
+        fakes.shell.opened.clear();
+        store = std::make_unique<TemporarySettingsStore>();
+    }
+    void cleanup()
+    {
+        w.reset();
+        store.reset();
+    }
+
+    void firstStartWithAnEmptyStore()
+    {
+        startMainWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Halvix"));
+        QVERIFY(!w->isMaximized());
+        QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(w->trafficTimerRunning());
+        QCOMPARE(w->findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 250);
+        QCOMPARE(fakes.sound.played.size(), 1);
+        QVERIFY(fakes.sound.played[0].endsWith(QStringLiteral("/Sounds/startup.wav")));
+        QCOMPARE(w->statusPanelText(2), QStringLiteral("labhost"));
+        QCOMPARE(w->statusPanelText(3), QStringLiteral("10.200.1.2"));
+        auto* panel2 = w->findChild<QWidget*>(QStringLiteral("StatusBar1_panel2"));
+        auto* panel3 = w->findChild<QWidget*>(QStringLiteral("StatusBar1_panel3"));
+        auto* panel4 = w->findChild<QWidget*>(QStringLiteral("StatusBar1_panel4"));
+        QCOMPARE(panel2->toolTip(), QStringLiteral("Current Local Computer Name"));
+        QCOMPARE(panel3->toolTip(), QStringLiteral("Current Local IP Address"));
+        QCOMPARE(panel4->toolTip(), QStringLiteral("Bandwidth Meter"));
+    }
+
+    void storedSettingsShapeTheStart_data()
+    {
+        QTest::addColumn<QString>("maximise");
+        QTest::addColumn<QString>("switchesOff");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximise 1") << "1" << "0" << true;
+        QTest::newRow("maximise 2 stays normal") << "2" << "0" << false;
+        QTest::newRow("switches off") << "0" << "1" << false;
+    }
+    void storedSettingsShapeTheStart()
+    {
+        QFETCH(QString, maximise);
+        QFETCH(QString, switchesOff);
+        QFETCH(bool, maximised);
+        store->write(QStringLiteral("Settings/maximise"), maximise);
+        if (switchesOff == u"1") {
+            store->write(QStringLiteral("Settings/startupsound"), QStringLiteral("0"));
+            store->write(QStringLiteral("Settings/bandwidth"), QStringLiteral("0"));
+            store->write(QStringLiteral("Settings/alwaysontop"), QStringLiteral("1"));
+        }
+        startMainWindow();
+        QTRY_COMPARE(w->isMaximized(), maximised);
+        const bool off = switchesOff == u"1";
+        QCOMPARE(fakes.sound.played.isEmpty(), off);
+        QCOMPARE(w->trafficTimerRunning(), !off);
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), off);
+    }
+
+    void menuItemsOpenTheirWindowOnce_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<Tool>("tool");
+        QTest::newRow("MenuBandwidth") << "MenuBandwidth" << "Bandwidth Monitor" << "F1" << Tool::FrmBandwidth;
+        QTest::newRow("MenuIpScan") << "MenuIpScan" << "IP Address Scanner" << "Ctrl+F1" << Tool::FrmIpScan;
+        QTest::newRow("MenuIP") << "MenuIP" << "IP Calculator" << "Ctrl+F2" << Tool::FrmIpCalc;
+        QTest::newRow("MenuIPConvert") << "MenuIPConvert" << "IP Converter" << "Ctrl+F3" << Tool::FrmIpConvert;
+        QTest::newRow("MenuNetstat") << "MenuNetstat" << "NetStat" << "F2" << Tool::FrmNetStat3;
+        QTest::newRow("MenuOnOffLine") << "MenuOnOffLine" << "Online - Offline Checker" << "F3" << Tool::FrmOnline;
+        QTest::newRow("MenuPing") << "MenuPing" << "Ping" << "F4" << Tool::FrmPing;
+        QTest::newRow("MeunPortListener") << "MeunPortListener" << "Port Listener" << "F5" << Tool::FrmPortListen;
+        QTest::newRow("MenuPortScan") << "MenuPortScan" << "Port Scanner" << "F6" << Tool::FrmPortScanner;
+        QTest::newRow("MenuResolve") << "MenuResolve" << "Resolve Host && IP" << "F7" << Tool::FrmResolve;
+        QTest::newRow("menuIPConfig") << "menuIPConfig" << "TCP/IP Configuration" << "Ctrl+F7" << Tool::FrmIpConfig;
+        QTest::newRow("MenuTime") << "MenuTime" << "Time Sync" << "F8" << Tool::FrmTime;
+        QTest::newRow("MenuTrace") << "MenuTrace" << "Trace Route" << "F9" << Tool::FrmTraceMenu;
+        QTest::newRow("MwnuWhois") << "MwnuWhois" << "Whois && MX Lookup" << "F11" << Tool::FrmWhois;
+        QTest::newRow("MenuStats") << "MenuStats" << "Stats..." << "F12" << Tool::FrmStats;
+        QTest::newRow("MenuSettings") << "MenuSettings" << "Settings..." << "" << Tool::FrmSettings;
+        QTest::newRow("MenuAbout") << "MenuAbout" << "About..." << "" << Tool::frmAbout;
+        QTest::newRow("MenuCheck") << "MenuCheck" << "Check For Update..." << "" << Tool::frmWebUpdate;
+    }
+    void menuItemsOpenTheirWindowOnce()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(Tool, tool);
+        startMainWindow();
+        QAction* menuItem = action(item);
+        QVERIFY(menuItem);
+        QCOMPARE(menuItem->text(), caption);
+        QCOMPARE(menuItem->shortcut(), QKeySequence(shortcut));
+        expectOpensOnce(tool, [&] { menuItem->trigger(); });
+    }
+
+    void shortcutsOpenTheirWindowOnce_data() { menuItemsOpenTheirWindowOnce_data(); }
+    void shortcutsOpenTheirWindowOnce()
+    {
+        QFETCH(QString, shortcut);
+        QFETCH(Tool, tool);
+        if (shortcut.isEmpty())
+            QSKIP("no shortcut");
+        startMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QKeyCombination key = QKeySequence(shortcut)[0];
+        expectOpensOnce(tool, [&] { QTest::keyClick(w.get(), key.key(), key.keyboardModifiers()); });
+    }
+
+    void toolbarPositionsOpenTheirWindowOnce_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<Tool>("tool");
+        const std::pair<const char*, Tool> left[] = {
+            {"Bandwidth Monitor", Tool::FrmBandwidth}, {"IP Address Scanner", Tool::FrmIpScan},
+            {"IP Calculator", Tool::FrmIpCalc},         {"IP Converter", Tool::FrmIpConvert},
+            {"NetStat", Tool::FrmNetStat3},             {"Online - Offline Checker", Tool::FrmOnline},
+            {"Ping", Tool::FrmPing},                    {"Port Listener", Tool::FrmPortListen},
+            {"Port Scanner", Tool::FrmPortScanner},     {"Resolve Host && IP", Tool::FrmResolve},
+        };
+        const std::pair<const char*, Tool> right[] = {
+            {"TCP/IP Configuration", Tool::FrmIpConfig}, {"Time Sync", Tool::FrmTime},
+            {"Trace Route", Tool::FrmTraceMenu},         {"Whois && MX Lookup", Tool::FrmWhois},
+            {"Stats", Tool::FrmStats},                   {"Settings", Tool::FrmSettings},
+            {"Check For Update", Tool::frmWebUpdate},
+        };
+        for (int i = 0; i < 10; ++i)
+            QTest::addRow("Toolbar1 %d", i + 1) << "Toolbar1" << i + 1 << left[i].first << left[i].second;
+        for (int i = 0; i < 7; ++i)
+            QTest::addRow("Toolbar2 %d", i + 1) << "Toolbar2" << i + 1 << right[i].first << right[i].second;
+        QTest::addRow("Toolbar2 9") << "Toolbar2" << 9 << "About Halvix" << Tool::frmAbout;
+    }
+    void toolbarPositionsOpenTheirWindowOnce()
+    {
+        QFETCH(QString, bar);
+        QFETCH(int, position);
+        QFETCH(QString, tooltip);
+        QFETCH(Tool, tool);
+        startMainWindow();
+        auto* toolbar = w->findChild<QToolBar*>(bar);
+        QAction* button = toolbar->actions().at(position - 1);
+        QCOMPARE(button->toolTip(), tooltip);
+        QVERIFY(!button->icon().isNull());
+        auto* widget = qobject_cast<QToolButton*>(toolbar->widgetForAction(button));
+        expectOpensOnce(tool, [&] { QTest::mouseClick(widget, Qt::LeftButton); });
+    }
+
+    void positionsOutsideTheBarsDoNothing()
+    {
+        startMainWindow();
+        for (int position : {0, 11, -1}) {
+            w->Toolbar1_ButtonClick(position);
+            w->Toolbar2_ButtonClick(position);
+        }
+        QVERIFY(w->mdiArea()->subWindowList().isEmpty());
+        QVERIFY(fakes.shell.opened.isEmpty());
+    }
+
+    void webPageAndBugReportGoToTheShell()
+    {
+        startMainWindow();
+        w->Toolbar2_ButtonClick(8);
+        action(QStringLiteral("MenuBug"))->trigger();
+        QCOMPARE(fakes.shell.opened, (QList<QUrl>{QUrl(MakerWebPage), QUrl(BugReportAddress)}));
+        QCOMPARE(QUrl(BugReportAddress).scheme(), QStringLiteral("mailto"));
+    }
+
+    void toolbarsItemsHideTheRightBar()
+    {
+        startMainWindow();
+        auto* left = w->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        auto* right = w->findChild<QToolBar*>(QStringLiteral("Toolbar2"));
+        QCOMPARE(w->toolBarArea(left), Qt::LeftToolBarArea);
+        QCOMPARE(w->toolBarArea(right), Qt::RightToolBarArea);
+
+        QAction* rightToolBar = action(QStringLiteral("menuviewright"));
+        QAction* leftToolbar = action(QStringLiteral("MenuViewLeft"));
+        QVERIFY(rightToolBar->isChecked() && leftToolbar->isChecked());
+
+        leftToolbar->trigger(); // "Left Toolbar" governs the bar at the right edge
+        QVERIFY(!leftToolbar->isChecked());
+        QVERIFY(right->isHidden());
+        QVERIFY(!left->isHidden());
+        leftToolbar->trigger();
+        QVERIFY(!right->isHidden());
+
+        rightToolBar->trigger();
+        QVERIFY(left->isHidden());
+        rightToolBar->trigger();
+        QVERIFY(!left->isHidden());
+    }
+
+    void menusKeepTheirOrder()
+    {
+        startMainWindow();
+        QStringList titles;
+        for (QAction* menu : w->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{"&File", "&View", "&Tools", "&Window", "&Help"}));
+
+        auto names = [&](const QString& menuName) {
+            QStringList list;
+            for (QAction* item : w->findChild<QMenu*>(menuName)->actions())
+                list << item->objectName();
+            return list;
+        };
+        QCOMPARE(names(QStringLiteral("MenuTools")),
+                 (QStringList{"MenuBandwidth", "MenuIpScan", "MenuIP", "MenuIPConvert", "MenuNetstat",
+                              "MenuOnOffLine", "MenuPing", "MeunPortListener", "MenuPortScan", "MenuResolve",
+                              "menuIPConfig", "MenuTime", "MenuTrace", "MwnuWhois", "line3", "MenuStats"}));
+        QCOMPARE(names(QStringLiteral("MenuHelp")),
+                 (QStringList{"MenuAbout", "Line2", "MenuCheck", "linea", "MenuWeb", "MenuBug", "line4"}));
+        QCOMPARE(names(QStringLiteral("MenuView")), (QStringList{"MenuToolsbars", "line1", "MenuSettings"}));
+    }
+
+    void windowMenuListsTheOpenWindows()
+    {
+        startMainWindow();
+        action(QStringLiteral("MenuPing"))->trigger();
+        action(QStringLiteral("MenuPortScan"))->trigger();
+        auto* windowMenu = w->findChild<QMenu*>(QStringLiteral("MenuWindow"));
+        Q_EMIT windowMenu->aboutToShow();
+        const QList<QAction*> items = windowMenu->actions();
+        QCOMPARE(items.size(), 3 + 1 + 2);
+
+        QAction* firstWindow = items[4];
+        firstWindow->trigger();
+        QCOMPARE(w->mdiArea()->activeSubWindow(), w->tools().find(Tool::FrmPing)->frame());
+
+        action(QStringLiteral("mnuWindowTileVertical"))->trigger();
+        const QRect ping = w->tools().find(Tool::FrmPing)->frame()->geometry();
+        const QRect scan = w->tools().find(Tool::FrmPortScanner)->frame()->geometry();
+        QCOMPARE(ping.top(), scan.top());
+        QVERIFY(ping.right() < scan.left());
+        action(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
+        QVERIFY(w->tools().find(Tool::FrmPing)->frame()->geometry().bottom()
+                < w->tools().find(Tool::FrmPortScanner)->frame()->geometry().top());
+    }
+
+    void closingWritesEverySettingAndEndsWithoutAskingTools()
+    {
+        startMainWindow();
+        w->settings().maximise = 1;
+        w->settings().alwaysontop = 1;
+        w->settings().WebUpdateURL = QStringLiteral("http://127.0.0.1/u.txt");
+        action(QStringLiteral("MenuPing"))->trigger();
+        QSignalSpy ended(w.get(), &FrmMain::programEnded);
+
+        action(QStringLiteral("MenuExit"))->trigger();
+
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(fakes.sound.played.last().endsWith(QStringLiteral("/Sounds/shutdown.wav")));
+        QVERIFY(w->tools().find(Tool::FrmPing)); // the tool window was not closed
+        const QStringList expected = {"Settings/maximise=1",     "Settings/startupsound=1",
+                                      "Settings/shutdownsound=1", "Settings/bandwidth=1",
+                                      "Settings/alwaysontop=1",  "Web Update/WebUpdateURL=http://127.0.0.1/u.txt"};
+        for (const QString& pair : expected) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(store->read(key).toString(), pair.section(QLatin1Char('='), 1));
+        }
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"
