@@ -10,7 +10,7 @@
 class Dialogs;
 class MainWindowAccess;
 class ToolWindow;
-struct Platform;
+#include "platform.h"
 
 // Knows how to make each tool window and keeps the one open instance of
 // each. Windows reach the platform, the dialogs, the main window and each
@@ -53,7 +53,7 @@ public:
 private:
     ToolWindow* create(Tool tool);
 
-    const Platform& mPlatform;
+    const Platform mPlatform;
     Dialogs& mDialogs;
     MainWindowAccess* mMainWindow;
     QPointer<QMdiArea> mArea;
