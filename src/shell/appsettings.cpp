@@ -1,8 +1,5 @@
 #include "appsettings.h"
 
-#include "numberconversion.h"
-#include "runtimeerror.h"
-
 #include <QSettings>
 
 namespace {
@@ -29,11 +26,9 @@ qint16 readSwitch(const QSettings& store, const QString& key, qint16 fallback)
     const QVariant stored = store.value(key);
     if (!stored.isValid())
         return fallback;
-    try {
-        return textToInt16(stored.toString());
-    } catch (const RuntimeError&) {
-        return fallback;
-    }
+    bool whole = false;
+    const qint16 value = stored.toString().trimmed().toShort(&whole);
+    return whole ? value : fallback;
 }
 
 } // namespace

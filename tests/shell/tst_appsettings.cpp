@@ -52,8 +52,10 @@ private Q_SLOTS:
         QTest::newRow("letters") << "abc" << 1;
         QTest::newRow("beyond 16 bits") << "99999" << 1;
         QTest::newRow("empty") << "" << 1;
+        QTest::newRow("fraction") << "1.5" << 1;
         QTest::newRow("two is kept") << "2" << 2;
         QTest::newRow("blanks around") << " 0 " << 0;
+        QTest::newRow("negative") << "-1" << -1;
     }
     void unreadableSwitchReadsAsDefault()
     {
