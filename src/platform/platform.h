@@ -1,6 +1,9 @@
 #pragma once
 
+class IcmpEcho;
 class LocalHost;
+class Resolver;
+class ProcessRunner;
 class ShellOpener;
 class SoundPlayer;
 
@@ -12,4 +15,7 @@ struct Platform
     LocalHost& localHost;
     SoundPlayer& sound;
     ShellOpener& shell;
+    IcmpEcho& echo;
+    Resolver& resolver;
+    ProcessRunner& process;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fakeicmpecho.h"
+#include "fakeresolver.h"
 #include "localhost.h"
 #include "mainwindowaccess.h"
 #include "platform.h"
+#include "qtprocessrunner.h"
 #include "shellopener.h"
 #include "soundplayer.h"
 
@@ -42,11 +45,15 @@ public:
 class FakePlatform
 {
 public:
-    Platform platform() { return Platform{localHost, sound, shell}; }
+    Platform platform() { return Platform{localHost, sound, shell, echo, resolver, process}; }
 
     FakeLocalHost localHost;
     FakeSoundPlayer sound;
     FakeShellOpener shell;
+    FakeIcmpEcho echo;
+    FakeResolver resolver;
+    // Real: tests put stand-in programs on PATH instead.
+    QtProcessRunner process;
 };
 
 // The main window as a tool window sees it, for tests of one window.

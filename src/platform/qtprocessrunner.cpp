@@ -1,0 +1,50 @@
+#include "qtprocessrunner.h"
+
+#include <QCoroProcess>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+QCoro::Task<ProcessOutput> QtProcessRunner::run(QString program, QStringList arguments, qsizetype maxBytes,
+                                                QObject* context,
+                                                std::function<void(const QByteArray&)> onOutput)
+{
+    ProcessOutput result;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        result.startError = ENOENT;
+        co_return result;
+    }
+
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    auto takeOutput = [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        const qsizetype room = maxBytes - result.output.size();
+        if (chunk.isEmpty() || room <= 0)
+            return;
+        const QByteArray kept = chunk.left(room);
+        result.output += kept;
+        if (onOutput)
+            onOutput(kept);
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, takeOutput);
+    if (context)
+        QObject::connect(context, &QObject::destroyed, &process, [&process] { process.kill(); });
+
+    process.start(QIODevice::ReadOnly);
+    if (!co_await qCoro(process).waitForStarted(-1)) {
+        result.startError = EACCES;
+        co_return result;
+    }
+    co_await qCoro(process).waitForFinished(-1);
+    takeOutput();
+    co_return result;
+}

@@ -1,0 +1,40 @@
+#include "fakeicmpecho.h"
+
+#include "runtimeerror.h"
+
+#include <QCoroTimer>
+#include <QHostAddress>
+
+EchoReply FakeIcmpEcho::reply(const QString& address, std::uint32_t roundTripTime, std::uint16_t dataSize,
+                              std::uint8_t ttl, std::uint32_t status)
+{
+    const quint32 value = QHostAddress(address).toIPv4Address();
+    EchoReply r;
+    r.address = {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value)};
+    r.status = status;
+    r.roundTripTime = roundTripTime;
+    r.dataSize = dataSize;
+    r.ttl = ttl;
+    return r;
+}
+
+void FakeIcmpEcho::ensureAccess()
+{
+    if (accessDenied)
+        throw RuntimeError(70, QStringLiteral("Permission denied: this program may not send ICMP echo requests."));
+}
+
+QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+                                                             std::uint8_t ttl, std::chrono::milliseconds timeout)
+{
+    requests.append({address, data, ttl, timeout});
+    Answer answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    ++pending;
+    co_await QCoro::sleepFor(answer.delay);
+    --pending;
+    co_return answer.reply;
+}

@@ -1,0 +1,153 @@
+#include "dottedaddress.h"
+#include "echoservice.h"
+#include "icmpstatus.h"
+#include "linuxicmpecho.h"
+#include "linuxresolver.h"
+#include "skipwithouticmp.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Address = std::array<std::uint8_t, 4>;
+
+Q_DECLARE_METATYPE(EchoService::Column)
+
+namespace {
+
+// The awaited calls end within their own time-out.
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+const Address loopback{127, 0, 0, 1};
+
+} // namespace
+
+// The parts under the ping window: the status texts, the real echo socket
+// and the real resolver (numbers and /etc/hosts only: no DNS query).
+class TestEchoService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusTexts_data()
+    {
+        QTest::addColumn<std::uint32_t>("status");
+        QTest::addColumn<EchoService::Column>("column");
+        QTest::addColumn<QString>("text");
+        using C = EchoService::Column;
+        QTest::newRow("0 ping") << 0u << C::Ping << "Success";
+        QTest::newRow("11002 keeps its typo") << 11002u << C::Ping << "Destination Unreahable";
+        QTest::newRow("11003 ping") << 11003u << C::Ping << "Destination Host Not Reachable";
+        QTest::newRow("11003 online") << 11003u << C::Online << "Dest Host Not Reachable";
+        QTest::newRow("11005 scanner") << 11005u << C::Scanner << "Dest Port Not Reachable";
+        QTest::newRow("11010 trace") << 11010u << C::Trace << "Requested Timed Out";
+        QTest::newRow("11010 online") << 11010u << C::Online << "Reqested Timed Out";
+        QTest::newRow("11013 has none") << 11013u << C::Trace << "";
+        QTest::newRow("11014") << 11014u << C::Ping << "TTL Exprd Reassemb";
+        QTest::newRow("11050") << 11050u << C::Ping << "General Failure";
+        QTest::newRow("11023 has none") << 11023u << C::Ping << "";
+    }
+    void statusTexts()
+    {
+        QFETCH(std::uint32_t, status);
+        QFETCH(EchoService::Column, column);
+        QFETCH(QString, text);
+        QCOMPARE(EchoService::statusText(status, column), text);
+    }
+
+    void icmpMessagesToStatus_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<std::uint32_t>("status");
+        QTest::newRow("net unreachable") << 3 << 0 << 11002u;
+        QTest::newRow("host unreachable") << 3 << 1 << 11003u;
+        QTest::newRow("protocol unreachable") << 3 << 2 << 11004u;
+        QTest::newRow("port unreachable") << 3 << 3 << 11005u;
+        QTest::newRow("fragmentation needed") << 3 << 4 << 11009u;
+        QTest::newRow("host prohibited") << 3 << 10 << 11003u;
+        QTest::newRow("admin prohibited") << 3 << 13 << 11002u;
+        QTest::newRow("ttl expired in transit") << 11 << 0 << 11013u;
+        QTest::newRow("reassembly time exceeded") << 11 << 1 << 11014u;
+        QTest::newRow("parameter problem") << 12 << 0 << 11015u;
+    }
+    void icmpMessagesToStatus()
+    {
+        QFETCH(int, type);
+        QFETCH(int, code);
+        QFETCH(std::uint32_t, status);
+        QCOMPARE(icmpStatus(type, code), status);
+    }
+
+    void versionBytes_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<int>("lo");
+        QTest::newRow("1.1") << 0x0101 << 1 << 1;
+        QTest::newRow("2.2") << 0x0202 << 2 << 2;
+        QTest::newRow("-1 truncates towards zero") << -1 << 0 << 255;
+        QTest::newRow("-256") << -256 << 255 << 0;
+    }
+    void versionBytes()
+    {
+        QFETCH(int, word);
+        QFETCH(int, hi);
+        QFETCH(int, lo);
+        QCOMPARE(EchoService::HiByte(qint16(word)), hi);
+        QCOMPARE(EchoService::LoByte(qint16(word)), lo);
+    }
+
+    void realEchoCarriesTheWholeData_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("none") << 0;
+        QTest::newRow("127") << 127;
+        QTest::newRow("128") << 128;
+        QTest::newRow("32767") << 32767;
+        QTest::newRow("the largest, 65507") << IcmpEcho::MaxDataSize;
+    }
+    void realEchoCarriesTheWholeData()
+    {
+        QFETCH(int, size);
+        LinuxIcmpEcho echo;
+        SKIP_WITHOUT_ICMP_ACCESS(echo);
+        const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms));
+        QVERIFY(reply);
+        const EchoReply& r = *reply;
+        QCOMPARE(r.status, 0u);
+        QCOMPARE(r.address, loopback);
+        QCOMPARE(int(r.dataSize), size);
+        QCOMPARE(int(r.ttl), 64);
+        QVERIFY(r.roundTripTime < 2700);
+    }
+
+    void resolverAnswersWithoutDns_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("error");
+        QTest::newRow("dotted") << "10.200.3.2" << "10.200.3.2" << 0;
+        QTest::newRow("short dotted form") << "127.1" << "127.0.0.1" << 0;
+        QTest::newRow("localhost from /etc/hosts") << "localhost" << "127.0.0.1" << 0;
+        QTest::newRow("digits and dots, not an address") << "1.2.3.4.5" << "" << 11001;
+        QTest::newRow("octet too large") << "10.200.3.256" << "" << 11001;
+    }
+    void resolverAnswersWithoutDns()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, first);
+        QFETCH(int, error);
+        LinuxResolver resolver;
+        const auto found = await(resolver.lookupHost(name));
+        QCOMPARE(found.isEmpty() ? QString() : dottedAddress(found.first()), first);
+        QCOMPARE(resolver.lastError(), error);
+    }
+};
+
+QTEST_MAIN(TestEchoService)
+#include "tst_echoservice.moc"

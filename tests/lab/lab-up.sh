@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the network lab: network namespaces joined by veth pairs, with
+# addresses in 10.200.0.0/16 that exist only inside them.
+#
+#   client 10.200.1.2 -- 10.200.1.1 router1 10.200.2.1 -- 10.200.2.2 router2
+#   router2 10.200.3.1 -- 10.200.3.2 target
+#   router2 10.200.4.1 -- 10.200.4.2 rejected  (router2 answers every packet
+#                                              for it with host-unreachable)
+#   router1 discards 10.200.9.0/24 without a word (a host that never answers)
+#
+# lab-switch.sh makes router 2 silent (drops its Time Exceeded messages).
+# Anything run with "ip netns exec hvx-client" uses a resolv.conf naming
+# 127.0.0.1 inside the client, so no look-up reaches the machine's name
+# server. Exit code 77 (skipped) when not root.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/lab.env"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "lab: skipped: building network namespaces needs root"
+  exit 77
+fi
+
+"$here/lab-down.sh" >/dev/null 2>&1 || true
+
+nsx() { local ns=$1; shift; ip netns exec "$ns" "$@"; }
+
+for ns in "${LAB_NAMESPACES[@]}"; do
+  ip netns add "$ns"
+  nsx "$ns" ip link set lo up
+  # Without this the kernel limits ICMP errors per destination and answers
+  # vanish from a quick series of probes.
+  nsx "$ns" sysctl -qw net.ipv4.icmp_ratelimit=0
+done
+nsx "$LAB_CLIENT" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
+nsx "$LAB_ROUTER1" sysctl -qw net.ipv4.ip_forward=1
+nsx "$LAB_ROUTER2" sysctl -qw net.ipv4.ip_forward=1
+
+# link NS_A IF_A ADDR_A NS_B IF_B ADDR_B
+link() {
+  ip link add "$2" netns "$1" type veth peer name "$5" netns "$4"
+  nsx "$1" ip addr add "$3/24" dev "$2"
+  nsx "$4" ip addr add "$6/24" dev "$5"
+  nsx "$1" ip link set "$2" up
+  nsx "$4" ip link set "$5" up
+}
+link "$LAB_CLIENT"  c-r1  10.200.1.2 "$LAB_ROUTER1" r1-c  10.200.1.1
+link "$LAB_ROUTER1" r1-r2 10.200.2.1 "$LAB_ROUTER2" r2-r1 10.200.2.2
+link "$LAB_ROUTER2" r2-t  10.200.3.1 "$LAB_TARGET"  t-r2  10.200.3.2
+link "$LAB_ROUTER2" r2-x  10.200.4.1 "$LAB_REJECTED" x-r2 10.200.4.2
+
+nsx "$LAB_CLIENT"   ip route add default via 10.200.1.1
+nsx "$LAB_ROUTER1"  ip route add default via 10.200.2.2
+nsx "$LAB_ROUTER1"  ip route add blackhole 10.200.9.0/24
+nsx "$LAB_ROUTER2"  ip route add 10.200.1.0/24 via 10.200.2.1
+nsx "$LAB_TARGET"   ip route add default via 10.200.3.1
+nsx "$LAB_REJECTED" ip route add default via 10.200.4.1
+
+nsx "$LAB_ROUTER2" nft -f - <<'NFT'
+table ip lab {
+  chain forward {
+    type filter hook forward priority 0; policy accept;
+    ip daddr 10.200.4.2 reject with icmp type host-unreachable
+  }
+  chain output {
+    type filter hook output priority 0; policy accept;
+  }
+}
+NFT
+
+mkdir -p "/etc/netns/$LAB_CLIENT"
+echo "nameserver 127.0.0.1" > "/etc/netns/$LAB_CLIENT/resolv.conf"
+# Host names come from /etc/hosts and that name server only, never from a
+# resolver service of the machine reached outside the namespace.
+echo "hosts: files dns" > "/etc/netns/$LAB_CLIENT/nsswitch.conf"
+
+# The target must answer through both routers before anyone relies on it.
+nsx "$LAB_CLIENT" traceroute -n -q 1 -w 2 -m 3 10.200.3.2 | grep -q " 3  10.200.3.2 "
+echo "lab: up"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTest>
+
+#include <unistd.h>
+
+// What a lab test needs to know about the lab that lab-up.sh builds.
+namespace Lab {
+
+inline const QString Router1 = QStringLiteral("10.200.1.1");
+inline const QString Router2 = QStringLiteral("10.200.2.2");
+inline const QString Target = QStringLiteral("10.200.3.2");
+// Router 2 answers everything for it with ICMP host-unreachable.
+inline const QString Rejected = QStringLiteral("10.200.4.2");
+// Router 1 discards everything for it without an answer.
+inline const QString Silent = QStringLiteral("10.200.9.9");
+
+// Empty when this process runs in the lab's client namespace, else why not.
+inline QString unavailableReason()
+{
+    if (!qEnvironmentVariableIsEmpty("HALVIX_LAB"))
+        return QString();
+    if (::geteuid() != 0)
+        return QStringLiteral("the network lab needs root (run the tests as root)");
+    return QStringLiteral("the network lab is not up (run through ctest, or tests/lab/lab-up.sh and lab-exec.sh)");
+}
+
+// Runs a lab script (lab-switch.sh ...) and tells whether it worked.
+inline bool runScript(const QString& script, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("HALVIX_LAB_DIR") + QLatin1Char('/') + script, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace Lab
+
+// Skips the test function when the lab is not reachable from here.
+#define LAB_REQUIRED()                                                                                        \
+    do {                                                                                                      \
+        const QString reason = Lab::unavailableReason();                                                      \
+        if (!reason.isEmpty())                                                                                \
+            QSKIP(qPrintable(reason));                                                                        \
+    } while (false)
