@@ -1,0 +1,82 @@
+#include "privatenetwork.h"
+
+#include <QFile>
+#include <QProcess>
+#include <cerrno>
+#include <cstring>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QString failure = QStringLiteral("enterPrivateNetwork() was not called");
+
+QString systemError(const char* what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString enter()
+{
+    if (unshare(CLONE_NEWNET) != 0) {
+        // Without root: a user namespace in which we are root, if allowed.
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return systemError("unshare of the network namespace (needs root or user namespaces)");
+        writeNetworkSetting(QStringLiteral("/proc/self/setgroups"), "deny");
+        if (!writeNetworkSetting(QStringLiteral("/proc/self/uid_map"), QByteArray("0 ") + QByteArray::number(uid) + " 1")
+            || !writeNetworkSetting(QStringLiteral("/proc/self/gid_map"), QByteArray("0 ") + QByteArray::number(gid) + " 1"))
+            return QStringLiteral("cannot map the user into the new user namespace");
+    }
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return systemError("socket");
+    ifreq request {};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    const QString error = up ? QString() : systemError("bringing lo up");
+    close(fd);
+    return error;
+}
+
+} // namespace
+
+QString enterPrivateNetwork()
+{
+    failure = enter();
+    return failure;
+}
+
+const QString& privateNetworkFailure()
+{
+    return failure;
+}
+
+bool writeNetworkSetting(const QString& path, const QByteArray& value)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+}
+
+QString dropOutgoingTcp(quint16 port)
+{
+    const QStringList commands[] = {
+        {QStringLiteral("add"), QStringLiteral("table"), QStringLiteral("inet"), QStringLiteral("halvixtest")},
+        {QStringLiteral("add"), QStringLiteral("chain"), QStringLiteral("inet"), QStringLiteral("halvixtest"),
+         QStringLiteral("out"), QStringLiteral("{ type filter hook output priority 0; }")},
+        {QStringLiteral("add"), QStringLiteral("rule"), QStringLiteral("inet"), QStringLiteral("halvixtest"),
+         QStringLiteral("out"), QStringLiteral("tcp"), QStringLiteral("dport"), QString::number(port),
+         QStringLiteral("drop")},
+    };
+    for (const QStringList& arguments : commands) {
+        if (QProcess::execute(QStringLiteral("nft"), arguments) != 0)
+            return QStringLiteral("nft cannot add a drop rule here");
+    }
+    return QString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Moves this process into a network namespace of its own, with only the
+// loopback interface, and brings lo up: the tests then connect to ports they
+// did not open without touching any service of the machine. Run it first in
+// main(), while the process has one thread. Needs root, or unprivileged
+// user namespaces. Returns why it failed, or an empty text.
+QString enterPrivateNetwork();
+
+// Why enterPrivateNetwork() failed, or an empty text.
+const QString& privateNetworkFailure();
+
+// Writes a value into a /proc file (such as a setting under /proc/sys/net of
+// the private namespace); false when it cannot be written.
+bool writeNetworkSetting(const QString& path, const QByteArray& value);
+
+// Makes the private namespace drop every outgoing TCP segment to the port,
+// so that a connect there never gets an answer. Returns why it failed, or an
+// empty text.
+QString dropOutgoingTcp(quint16 port);
