@@ -1,8 +1,11 @@
 #include "registeraddressingtools.h"
 
+#include "frmipcalc.h"
+#include "frmipconvert.h"
 #include "toolregistry.h"
 
 void registerAddressingTools(ToolRegistry& tools)
 {
-    Q_UNUSED(tools);
+    tools.registerTool<FrmIpCalc>(Tool::FrmIpCalc);
+    tools.registerTool<FrmIpConvert>(Tool::FrmIpConvert);
 }

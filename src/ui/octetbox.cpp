@@ -1,0 +1,122 @@
+#include "octetbox.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette strip = palette();
+    strip.setColor(QPalette::Window, Qt::white);
+    strip.setColor(QPalette::Base, Qt::white);
+    setPalette(strip);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(0);
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            auto* dot = new QLabel(QStringLiteral("."), this);
+            dot->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            layout->addWidget(dot);
+        }
+        auto* box = new QLineEdit(this);
+        box->setObjectName(boxName + u'_' + QString::number(i));
+        box->setAccessibleName(caption + QStringLiteral(" octet ") + QString::number(i + 1));
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignCenter);
+        box->setMaxLength(3);
+        box->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0000")));
+        box->installEventFilter(this);
+        layout->addWidget(box, 1);
+        mBoxes[i] = box;
+        connect(box, &QLineEdit::textChanged, this, [this, i] { boxTextChanged(i); });
+    }
+    setFocusProxy(mBoxes[0]);
+}
+
+QLineEdit* OctetBox::box(int index) const
+{
+    return mBoxes[index];
+}
+
+QStringList OctetBox::octets() const
+{
+    QStringList texts;
+    for (QLineEdit* box : mBoxes)
+        texts << box->text();
+    return texts;
+}
+
+QString OctetBox::text() const
+{
+    return octets().join(u'.');
+}
+
+void OctetBox::setOctets(const QStringList& octets)
+{
+    for (int i = 0; i < 4; ++i)
+        mBoxes[i]->setText(octets.value(i));
+}
+
+void OctetBox::setTabAdvances(bool on)
+{
+    mTabAdvances = on;
+}
+
+void OctetBox::focusPastField()
+{
+    focusNextPrevChild(true);
+}
+
+void OctetBox::boxTextChanged(int index)
+{
+    QLineEdit* box = mBoxes[index];
+    if (box->text().isEmpty()) {
+        // The "0" is itself a change and is heard as one.
+        box->setText(QStringLiteral("0"));
+        box->selectAll();
+        return;
+    }
+    Q_EMIT octetChanged(index);
+}
+
+bool OctetBox::eventFilter(QObject* watched, QEvent* event)
+{
+    int index = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (watched == mBoxes[i])
+            index = i;
+    }
+    if (index < 0)
+        return QFrame::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        mBoxes[index]->selectAll();
+        break;
+    case QEvent::MouseButtonRelease:
+        // The press placed the caret; a click still takes the whole octet.
+        mBoxes[index]->selectAll();
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool advance = key->text() == u"." || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+            || (mTabAdvances && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
+        if (advance) {
+            Q_EMIT advanceRequested(index, key->key());
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
