@@ -1,8 +1,13 @@
 #include "registericmptools.h"
 
+#include "frmping.h"
+#include "frmtrace2.h"
+#include "frmtracemenu.h"
 #include "toolregistry.h"
 
 void registerIcmpTools(ToolRegistry& tools)
 {
-    Q_UNUSED(tools);
+    tools.registerTool<FrmPing>(Tool::FrmPing);
+    tools.registerTool<FrmTraceMenu>(Tool::FrmTraceMenu);
+    tools.registerTool<FrmTrace2>(Tool::FrmTrace2);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "toolwindow.h"
+
+#include <QCoroTask>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// Runs the system's trace route program for a host and shows what it prints.
+class FrmTrace2 : public ToolWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FrmTrace2(ToolRegistry& tools);
+
+    // The program that traces, found on the search path, and its switch that
+    // turns off the name look-up of every hop.
+    static inline const QString traceProgram = QStringLiteral("traceroute");
+    static inline const QString noLookupSwitch = QStringLiteral("-n");
+    // The most output kept from one trace.
+    static constexpr qsizetype outputLimit = 10240;
+
+    QCoro::Task<> TraceRT2_Click();
+    void Close_Click();
+
+private:
+    void Timer1_Timer();
+    QCoro::Task<QString> GetCommandOutput(QString program, QStringList arguments);
+
+    QFrame* Frame1;
+    QLabel* lblIPHost;
+    QLineEdit* Host;
+    QPushButton* TraceRT2;
+    QPushButton* Close;
+    QCheckBox* Check1;
+    QLabel* Image1;
+    QLabel* Label1;
+    QPlainTextEdit* txtNS;
+    QTimer* Timer1;
+    bool mTracing = false;
+};
