@@ -49,8 +49,7 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
 {
     setObjectName(QStringLiteral("FrmIpCalc"));
     setWindowTitle(QStringLiteral("IP Calculator"));
-    QFont windowFont(QStringLiteral("Times New Roman"));
-    windowFont.setPointSizeF(9.75);
+    const QFont windowFont = timesFont();
     setFont(windowFont);
     QFont boldFont = windowFont;
     boldFont.setBold(true);

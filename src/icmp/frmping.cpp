@@ -7,6 +7,7 @@
 #include "numberformat.h"
 #include "resolver.h"
 #include "yieldtoeventloop.h"
+#include "windowframe.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -51,9 +52,7 @@ FrmPing::FrmPing(ToolRegistry& tools)
 {
     setObjectName(QStringLiteral("FrmPing"));
     setWindowTitle(QStringLiteral("Ping"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(timesFont());
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "processrunner.h"
 #include "yieldtoeventloop.h"
+#include "windowframe.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -22,9 +23,7 @@ FrmTrace2::FrmTrace2(ToolRegistry& tools)
 {
     setObjectName(QStringLiteral("FrmTrace2"));
     setWindowTitle(QStringLiteral("Trace Route Built Into Windows"));
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(timesFont());
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

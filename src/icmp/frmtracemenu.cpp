@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "imagelists.h"
+#include "windowframe.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -10,13 +11,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QFont traceFont()
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(9.75);
-    return font;
-}
 
 QLabel* explanation(const QString& text, QWidget* parent)
 {
@@ -43,14 +37,14 @@ FrmTraceMenu::FrmTraceMenu(ToolRegistry& tools)
 {
     setObjectName(QStringLiteral("FrmTraceMenu"));
     setWindowTitle(QStringLiteral("Trace Route"));
-    setFont(traceFont());
+    setFont(timesFont());
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     Frame1->setFixedWidth(380);
 
-    QFont underlined = traceFont();
+    QFont underlined = timesFont();
     underlined.setUnderline(true);
     Option1 = new QRadioButton(QStringLiteral("Use Trace Route With API"), Frame1);
     Option1->setObjectName(QStringLiteral("Option1"));
@@ -85,19 +79,14 @@ FrmTraceMenu::FrmTraceMenu(ToolRegistry& tools)
     grid->addWidget(Image2, 2, 1, Qt::AlignRight);
     grid->addWidget(Label2, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 8, 0, 0);
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setRowMinimumHeight(2, 40);
 
-    // The frame stays centred when the window is resized.
-    auto* outer = new QGridLayout(this);
-    outer->addWidget(Frame1, 1, 1);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
+    keepFrameCentred(this, Frame1);
 
     connect(Command1, &QPushButton::clicked, this, &FrmTraceMenu::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmTraceMenu::Command2_Click);

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QSize designedSize(860, 620);
+const QSize designedSize(1120, 780);
 
 // Sounds stand in the folder "Sounds" beside the program; an installed copy
 // may keep them in the data folders instead.
@@ -267,6 +267,8 @@ QCoro::Task<> FrmMain::MDIForm_Load()
         PlaySoundFile(soundFile(QStringLiteral("startup.wav")));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The tool windows want room; a small screen gets what it has.
+        resize(size().boundedTo(screen->availableGeometry().size() * 0.95));
         QRect centred(QPoint(), frameGeometry().size());
         centred.moveCenter(screen->availableGeometry().center());
         move(centred.topLeft());

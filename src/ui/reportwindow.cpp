@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "imagelists.h"
+#include "windowframe.h"
 
 #include <QFile>
 #include <optional>
@@ -61,8 +62,7 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
     setObjectName(QString::fromLatin1(mInstance.name));
     setWindowTitle(QString::fromUtf8(mInstance.caption));
 
-    QFont reportFont(QStringLiteral("Times New Roman"));
-    reportFont.setPointSizeF(9.75);
+    const QFont reportFont = timesFont();
     if (mInstance.fontThroughout)
         setFont(reportFont);
 
@@ -80,7 +80,7 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
 
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(windowIcon().pixmap(32, 32));
+    Image1->setPixmap(mInstance.icon().pixmap(32, 32));
     Image1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Command1 = new QPushButton(QStringLiteral("Save To File"), Frame1);
@@ -100,14 +100,7 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
     inner->addWidget(List1, 1);
     inner->addLayout(side);
 
-    // The frame keeps its size and stays centred when the window is resized.
-    auto* outer = new QGridLayout(this);
-    outer->addWidget(Frame1, 1, 1);
-    outer->setRowStretch(0, 1);
-    outer->setRowStretch(2, 1);
-    outer->setColumnStretch(0, 1);
-    outer->setColumnStretch(2, 1);
-    outer->setContentsMargins(4, 4, 4, 4);
+    keepFrameCentred(this, Frame1);
 
     connect(Command1, &QPushButton::clicked, this, &ReportWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &ReportWindow::Command2_Click);

@@ -22,3 +22,11 @@ void fixWindowBorder(ToolWindow& window, QSize size)
     outer->setWindowFlags((outer->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
+
+QFont timesFont(qreal pointSize)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(pointSize);
+    return font;
+}
