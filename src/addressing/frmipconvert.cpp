@@ -168,12 +168,12 @@ void FrmIpConvert::Command3_Click()
 
 void FrmIpConvert::showNetSpecs(const Octets& octets)
 {
-    const NetSpecs specs = PrntNetSpecs(octets);
-    Text3->setText(specs.longBits);
-    Text7->setText(specs.dotBits);
-    Text4->setText(specs.networkClass);
-    Text5->setText(specs.networkNumber);
-    Text6->setText(specs.localHostNumber);
-    Label7_4->setText(specs.networkOf);
-    Label7_5->setText(specs.localHostOf);
+    const NetSpecs details = PrntNetSpecs(octets);
+    Text3->setText(details.longBits);
+    Text7->setText(details.dotBits);
+    Text4->setText(details.networkClass);
+    Text5->setText(details.networkNumber);
+    Text6->setText(details.localHostNumber);
+    Label7_4->setText(details.networkOf);
+    Label7_5->setText(details.localHostOf);
 }

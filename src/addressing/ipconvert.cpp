@@ -125,31 +125,31 @@ NetSpecs PrntNetSpecs(const Octets& octets)
     const QString b3 = ByteToBinary(octets[2]);
     const QString b4 = ByteToBinary(octets[3]);
 
-    NetSpecs specs;
-    specs.longBits = QStringList{b4, b3, b2, b1}.join(u' ');
-    specs.dotBits = QStringList{b1, b2, b3, b4}.join(u' ');
+    NetSpecs details;
+    details.longBits = QStringList{b4, b3, b2, b1}.join(u' ');
+    details.dotBits = QStringList{b1, b2, b3, b4}.join(u' ');
     const QString all = b1 + b2 + b3 + b4;
 
     // The class is the count of leading one-bits; the network number starts
     // after the terminating zero.
     switch (b1.indexOf(u'0')) {
     case 0:
-        specs = {specs.longBits, specs.dotBits, "A", BinaryToNumba(all.mid(1, 7)), BinaryToNumba(all.mid(8, 24)),
+        details = {details.longBits, details.dotBits, "A", BinaryToNumba(all.mid(1, 7)), BinaryToNumba(all.mid(8, 24)),
                  "Of / 127", "Of / 16,777,215"};
         break;
     case 1:
-        specs = {specs.longBits, specs.dotBits, "B", BinaryToNumba(all.mid(2, 14)), BinaryToNumba(all.mid(16, 16)),
+        details = {details.longBits, details.dotBits, "B", BinaryToNumba(all.mid(2, 14)), BinaryToNumba(all.mid(16, 16)),
                  "Of / 16383", "Of / 65535"};
         break;
     case 2:
-        specs = {specs.longBits, specs.dotBits, "C", BinaryToNumba(all.mid(3, 21)), BinaryToNumba(all.mid(24, 8)),
+        details = {details.longBits, details.dotBits, "C", BinaryToNumba(all.mid(3, 21)), BinaryToNumba(all.mid(24, 8)),
                  "Of / 2,097,151", "Of / 255"};
         break;
     default:
-        specs = {specs.longBits, specs.dotBits, "?", "Invalid", "Invalid", "Of / ", "Of / "};
+        details = {details.longBits, details.dotBits, "?", "Invalid", "Invalid", "Of / ", "Of / "};
         break;
     }
-    return specs;
+    return details;
 }
 
 QString formatLong(double value)

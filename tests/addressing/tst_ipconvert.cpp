@@ -49,10 +49,10 @@ private Q_SLOTS:
         const DottedToLong result = DotTo_NetIpLong(dotted);
         QCOMPARE(formatLong(result.longValue), longText);
         QCOMPARE(result.firstOctetAbove223, warning);
-        const NetSpecs specs = PrntNetSpecs(result.octets);
-        QCOMPARE(specs.networkClass, networkClass);
-        QCOMPARE(specs.networkNumber, network);
-        QCOMPARE(specs.localHostNumber, host);
+        const NetSpecs details = PrntNetSpecs(result.octets);
+        QCOMPARE(details.networkClass, networkClass);
+        QCOMPARE(details.networkNumber, network);
+        QCOMPARE(details.localHostNumber, host);
     }
 
     void longToDotted_data()
@@ -109,11 +109,11 @@ private Q_SLOTS:
         QFETCH(QString, longBits);
         QFETCH(QString, networkOf);
         QFETCH(QString, hostOf);
-        const NetSpecs specs = PrntNetSpecs(DotTo_NetIpLong(dotted).octets);
-        QCOMPARE(specs.dotBits, dotBits);
-        QCOMPARE(specs.longBits, longBits);
-        QCOMPARE(specs.networkOf, networkOf);
-        QCOMPARE(specs.localHostOf, hostOf);
+        const NetSpecs details = PrntNetSpecs(DotTo_NetIpLong(dotted).octets);
+        QCOMPARE(details.dotBits, dotBits);
+        QCOMPARE(details.longBits, longBits);
+        QCOMPARE(details.networkOf, networkOf);
+        QCOMPARE(details.localHostOf, hostOf);
     }
 
     void bitTexts_data()
