@@ -380,16 +380,18 @@ void FrmMain::tileSubWindows(Qt::Orientation orientation)
     const QRect area = mMdiArea->viewport()->rect();
     const int count = int(windows.size());
     for (int i = 0; i < count; ++i) {
-        windows[i]->showNormal();
-        if (orientation == Qt::Vertical) {
-            const int top = area.height() * i / count;
-            const int bottom = area.height() * (i + 1) / count;
-            windows[i]->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / count;
-            const int right = area.width() * (i + 1) / count;
-            windows[i]->setGeometry(left, 0, right - left, area.height());
+        QMdiSubWindow* window = windows[i];
+        window->showNormal();
+        QRect cell = orientation == Qt::Vertical
+            ? QRect(0, area.height() * i / count, area.width(), area.height() / count)
+            : QRect(area.width() * i / count, 0, area.width() / count, area.height());
+        // A window of fixed size keeps it: its frame is never cut through.
+        if (const QWidget* content = window->widget()) {
+            const QSize border = window->size() - content->size();
+            cell.setSize(cell.size().expandedTo(content->minimumSize() + border)
+                             .boundedTo(content->maximumSize() + border));
         }
+        window->setGeometry(cell);
     }
 }
 

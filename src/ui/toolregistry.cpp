@@ -42,8 +42,21 @@ ToolWindow* ToolRegistry::OpenToolWindow(Tool tool)
         frame->raise();
         frame->activateWindow();
     }
-    window->setFocus();
+    focusInside(window);
     return window;
+}
+
+// The keyboard goes to the control that had it when the window was left, or
+// on first opening to the first control in tab order, so that typing and
+// Enter work at once.
+void ToolRegistry::focusInside(ToolWindow* window)
+{
+    QWidget* target = window->focusWidget();
+    for (QWidget* w = window->nextInFocusChain(); !target && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            target = w;
+    }
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 ToolWindow* ToolRegistry::create(Tool tool)

@@ -52,6 +52,7 @@ public:
 
 private:
     ToolWindow* create(Tool tool);
+    static void focusInside(ToolWindow* window);
 
     const Platform mPlatform;
     Dialogs& mDialogs;

@@ -5,6 +5,10 @@
 #include "toolwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,7 +34,13 @@ public:
         : ToolWindow(tools, QIcon(), QSize(200, 120))
     {
         ++created[tool];
-        setFocusPolicy(Qt::StrongFocus);
+        auto* label = new QLabel(QStringLiteral("Host:"), this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("firstControl"));
+        label->setBuddy(box);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(label);
+        layout->addWidget(box);
     }
 };
 
@@ -231,6 +241,17 @@ private Q_SLOTS:
         QVERIFY(!button->icon().isNull());
         auto* widget = qobject_cast<QToolButton*>(toolbar->widgetForAction(button));
         expectOpensOnce(tool, [&] { QTest::mouseClick(widget, Qt::LeftButton); });
+    }
+
+    void openingAToolPutsTheKeyboardInItsFirstControl()
+    {
+        startMainWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_F4);
+        ToolWindow* ping = w->tools().find(Tool::FrmPing);
+        QVERIFY(ping);
+        QTRY_COMPARE(QApplication::focusWidget(), ping->findChild<QWidget*>(QStringLiteral("firstControl")));
     }
 
     void positionsOutsideTheBarsDoNothing()
