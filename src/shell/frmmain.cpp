@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -159,7 +160,7 @@ void FrmMain::createMenus()
     QAction* tileHorizontal =
         named(mWindowMenu->addAction(QStringLiteral("Tile &Horizontal")), "mnuWindowTileHorizontal");
     QAction* tileVertical = named(mWindowMenu->addAction(QStringLiteral("Tile &Vertical")), "mnuWindowTileVertical");
-    connect(cascade, &QAction::triggered, mMdiArea, &QMdiArea::cascadeSubWindows);
+    connect(cascade, &QAction::triggered, this, &FrmMain::cascadeSubWindows);
     connect(tileHorizontal, &QAction::triggered, this, [this] { tileSubWindows(Qt::Vertical); });
     connect(tileVertical, &QAction::triggered, this, [this] { tileSubWindows(Qt::Horizontal); });
     connect(mWindowMenu, &QMenu::aboutToShow, this, &FrmMain::fillWindowMenu);
@@ -368,13 +369,35 @@ void FrmMain::fillWindowMenu()
     }
 }
 
-void FrmMain::tileSubWindows(Qt::Orientation orientation)
+QList<QMdiSubWindow*> FrmMain::arrangeableSubWindows() const
 {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* window : mMdiArea->subWindowList()) {
         if (window->isVisible() && !window->isMinimized())
             windows << window;
     }
+    return windows;
+}
+
+void FrmMain::cascadeSubWindows()
+{
+    // Each window keeps its own size (most tools have a fixed one); each
+    // next one steps down and right by a title bar.
+    const QList<QMdiSubWindow*> windows = arrangeableSubWindows();
+    int offset = 0;
+    for (QMdiSubWindow* window : windows) {
+        window->showNormal();
+        window->move(offset, offset);
+        window->raise();
+        offset += window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4;
+    }
+    if (!windows.isEmpty())
+        mMdiArea->setActiveSubWindow(windows.last());
+}
+
+void FrmMain::tileSubWindows(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow*> windows = arrangeableSubWindows();
     if (windows.isEmpty())
         return;
     const QRect area = mMdiArea->viewport()->rect();

@@ -344,6 +344,14 @@ private Q_SLOTS:
         action(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
         QVERIFY(w->tools().find(Tool::FrmPing)->frame()->geometry().bottom()
                 < w->tools().find(Tool::FrmPortScanner)->frame()->geometry().top());
+
+        // Cascade steps each window down and right and leaves its size alone.
+        QWidget* scanFrame = w->tools().find(Tool::FrmPortScanner)->frame();
+        const QSize scanSize = scanFrame->size();
+        action(QStringLiteral("mnuWindowCascade"))->trigger();
+        const QPoint pingCorner = w->tools().find(Tool::FrmPing)->frame()->pos();
+        QVERIFY(scanFrame->x() > pingCorner.x() && scanFrame->y() > pingCorner.y());
+        QCOMPARE(scanFrame->size(), scanSize);
     }
 
     void closingWritesEverySettingAndEndsWithoutAskingTools()
