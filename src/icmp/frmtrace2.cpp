@@ -130,8 +130,7 @@ QCoro::Task<> FrmTrace2::TraceRT2_Click()
         arguments << noLookupSwitch;
     arguments << QStringLiteral("--") << Host->text();
 
-    auto tracing = GetCommandOutput(traceProgram, arguments);
-    const QString output = co_await tracing;
+    const QString output = co_await GetCommandOutput(traceProgram, arguments);
     if (!self)
         co_return;
     proc.step([&] { txtNS->setPlainText(output); });
@@ -149,10 +148,7 @@ QCoro::Task<QString> FrmTrace2::GetCommandOutput(QString program, QStringList ar
         shown += chunk;
         txtNS->setPlainText(QString::fromLocal8Bit(shown));
     };
-    // The task is a named object: g++ 12 mishandles temporaries with
-    // destructors inside a co_await expression.
-    auto running = platform().process.run(program, arguments, outputLimit, this, showSoFar);
-    const ProcessOutput result = co_await running;
+    const ProcessOutput result = co_await platform().process.run(program, arguments, outputLimit, this, showSoFar);
     if (!self)
         co_return QString();
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "frmtrace.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// Drives a FrmTrace as its user does and reads what it shows.
+struct TraceWindow
+{
+    FrmTrace* w;
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return w->findChild<T*>(QLatin1String(name));
+    }
+    QLineEdit* host() const { return child<QLineEdit>("Host"); }
+    QPushButton* traceRoute() const { return child<QPushButton>("TraceRT2"); }
+    QPushButton* resolve() const { return child<QPushButton>("Command1"); }
+    QPushButton* saveToFile() const { return child<QPushButton>("Command2"); }
+    QCheckBox* resolveWhenFinished() const { return child<QCheckBox>("Check1"); }
+    QTreeWidget* list() const { return child<QTreeWidget>("ListView1"); }
+    QString ip() const { return child<QLabel>("IP")->text(); }
+    QString status() const { return child<QLabel>("Label1")->text(); }
+
+    // Each row as its four columns joined by "|".
+    QStringList rows() const
+    {
+        QStringList result;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list()->topLevelItem(i);
+            result << QStringList{row->text(0), row->text(1), row->text(2), row->text(3)}.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+
+    // Types the host and presses Enter once the timer has enabled the button.
+    void trace(const QString& hostText, bool resolveAfter = false) const
+    {
+        resolveWhenFinished()->setChecked(resolveAfter);
+        host()->selectAll();
+        QTest::keyClicks(host(), hostText);
+        QTRY_VERIFY(traceRoute()->isEnabled());
+        QTest::keyClick(host(), Qt::Key_Return);
+    }
+
+    // A trace (and the resolve after it) has ended when Resolve is enabled
+    // again and no walk is writing the status line.
+    bool idle() const
+    {
+        return resolve()->isEnabled()
+               && (!status().startsWith(QLatin1String("Resolving "))
+                   || status() == QLatin1String("Resolving IP To Host Is Complete."));
+    }
+};
