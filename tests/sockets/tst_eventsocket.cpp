@@ -49,6 +49,10 @@ private Q_SLOTS:
         QTest::newRow("no route") << QStringLiteral("10.200.0.1") << 80 << int(EventSocket::sckNetworkUnreachable);
         QTest::newRow("connected to itself") << loopback << int(selfPort) << int(EventSocket::sckConnectionRefused);
         QTest::newRow("port out of range") << loopback << 70000 << int(EventSocket::sckAddressNotAvailable);
+        // A name is looked up (in /etc/hosts) and takes Qt's own connect.
+        QTest::newRow("host name") << QStringLiteral("localhost") << int(server.serverPort()) << 0;
+        QTest::newRow("host name, closed port") << QStringLiteral("localhost") << int(closedPort)
+                                                << int(EventSocket::sckConnectionRefused);
     }
     void attemptEndsInOneEvent()
     {
@@ -105,13 +109,24 @@ private Q_SLOTS:
         QCOMPARE(socket.RemotePort(), port);
     }
 
+    void closeDropsWhatTheAttemptLeftQueued_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        // Loopback settles a refusal inside connect(); no route fails the
+        // connect() call itself.
+        QTest::newRow("refused") << loopback << int(closedPort);
+        QTest::newRow("no route") << QStringLiteral("10.200.0.1") << 80;
+    }
     void closeDropsWhatTheAttemptLeftQueued()
     {
+        QFETCH(QString, host);
+        QFETCH(int, port);
         EventSocket socket;
         QSignalSpy connected(&socket, &EventSocket::Connected);
         QSignalSpy failed(&socket, &EventSocket::Error);
-        // The refusal is known at once but queued; Close comes first.
-        socket.Connect(loopback, closedPort);
+        // The failure is known at once but not yet raised; Close comes first.
+        socket.Connect(host, port);
         socket.Close();
         socket.Connect(loopback, server.serverPort());
         QTRY_COMPARE(connected.count(), 1);
@@ -144,6 +159,12 @@ private Q_SLOTS:
             QCOMPARE(index, 2);
             events << QStringLiteral("close");
         });
+        // A refusal first: its socket is kept and reused for the next
+        // connect, which must then carry data like a new one.
+        QSignalSpy failed(&socket, &EventSocket::Error);
+        socket.Connect(loopback, closedPort);
+        QTRY_COMPARE(failed.count(), 1);
+        socket.Close();
         socket.Connect(loopback, talker.serverPort());
         QTRY_VERIFY(events.contains(QStringLiteral("close")));
         QCOMPARE(events.count(QStringLiteral("close")), 1);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+// Non-blocking TCP connects to IPv4 addresses, many at a time, watched
+// through one epoll descriptor and one socket notifier.
+//
+// Qt's own sockets build a socket engine and a notifier per connect, and the
+// event loop polls every registered descriptor on each pass: with hundreds of
+// attempts in flight that is most of a port scan's time. Here the event loop
+// sees one descriptor, and one pass takes up to a few hundred outcomes.
+//
+// The outcome of an attempt arrives through its callback from the event
+// loop, never inside start(): error 0 with the connected socket, which the
+// callback then owns, or the connect's errno with -1. A cancelled attempt
+// closes its socket and its callback is never called.
+//
+// A socket whose connect was refused is reset and kept for the next
+// attempt: a scan meets mostly refusals, and making and closing a socket
+// cost the kernel more than the connect itself. The kept sockets are never
+// more than the attempts that were in flight at once, and are closed once
+// none has been needed for a second.
+//
+// One instance per thread; use instance().
+class EpollConnector : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Callback = std::function<void(int socket, int error)>;
+    // Names one attempt; 0 names none. An attempt's id is never reused for
+    // a later attempt, so a stale id cancels nothing.
+    using Id = quint64;
+
+    static EpollConnector& instance();
+    ~EpollConnector() override;
+
+    // address and port in host byte order.
+    Id start(quint32 address, quint16 port, Callback callback);
+    void cancel(Id id);
+
+private:
+    EpollConnector();
+    void onReady();
+    void flushImmediate();
+    // Keeps a refused socket for reuse, or closes it.
+    void recycle(int socket);
+    void trimSpares();
+    // Frees the attempt's slot and hands back its callback, or an empty one
+    // when id names no live attempt.
+    Callback take(Id id, int* socket);
+
+    struct Attempt {
+        int socket = -1;
+        // Bumped on every reuse of the slot: ids of ended attempts no longer
+        // match.
+        quint32 generation = 0;
+        int error = 0;
+        Callback callback;
+    };
+
+    int mEpoll = -1;
+    QSocketNotifier* mNotifier = nullptr;
+    std::vector<Attempt> mAttempts;
+    std::vector<quint32> mFreeSlots;
+    // Attempts that ended inside start(), reported from the event loop.
+    std::vector<Id> mImmediate;
+    // Reset sockets, still in the epoll set with their one-shot spent.
+    std::vector<int> mSpares;
+    bool mSpareTaken = false;
+    QTimer* mTrimTimer = nullptr;
+};
