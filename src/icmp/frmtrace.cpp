@@ -1,6 +1,7 @@
 #include "frmtrace.h"
 
 #include "dialogs.h"
+#include "dottedaddress.h"
 #include "echoservice.h"
 #include "imagelists.h"
 #include "numberformat.h"
@@ -14,13 +15,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,21 +33,6 @@ const QSize designedSize(540, 380);
 const QString successText = QStringLiteral("Success");
 const QString timedOutText = QStringLiteral("Requested Timed Out");
 const QString unresolvedText = QStringLiteral("Unable To Resolve");
-
-// Four decimal numbers of 0 to 255 joined by "." and nothing else: the
-// form the hop rows write; a status text in the column is no address.
-std::optional<std::array<std::uint8_t, 4>> dottedBytes(const QString& text)
-{
-    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-    if (!dotted.match(text).hasMatch())
-        return std::nullopt;
-    QHostAddress address;
-    if (!address.setAddress(text) || address.protocol() != QAbstractSocket::IPv4Protocol)
-        return std::nullopt;
-    const quint32 v = address.toIPv4Address();
-    return std::array<std::uint8_t, 4>{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
-                                       std::uint8_t(v)};
-}
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 {
@@ -378,7 +362,7 @@ QCoro::Task<> FrmTrace::Command1_Click()
             co_return;
 
         QString name;
-        if (const auto address = dottedBytes(row->text(IpColumn).trimmed())) {
+        if (const auto address = parseDottedAddress(row->text(IpColumn).trimmed())) {
             co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver.lookupAddress(*address); });
             if (ended())
                 co_return;

@@ -146,6 +146,29 @@ private Q_SLOTS:
         QCOMPARE(RuntimeError(11).description(), QStringLiteral("Division by zero"));
     }
 
+    void parseDotted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bytes"); // empty: not an address
+        QTest::newRow("address") << "10.200.3.2" << "10.200.3.2";
+        QTest::newRow("leading zeros") << "192.168.000.001" << "192.168.0.1";
+        QTest::newRow("limits") << "255.255.255.255" << "255.255.255.255";
+        QTest::newRow("octet too big") << "10.256.0.1" << "";
+        QTest::newRow("three parts") << "127.0.1" << "";
+        QTest::newRow("status text") << "Requested Timed Out" << "";
+        QTest::newRow("blank inside") << "10.0. 1.1" << "";
+        QTest::newRow("sign") << "10.0.-1.1" << "";
+        QTest::newRow("empty part") << "10..1.1" << "";
+        QTest::newRow("four digits") << "10.0.0001.1" << "";
+    }
+    void parseDotted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, bytes);
+        const auto parsed = parseDottedAddress(text);
+        QCOMPARE(parsed ? dottedAddress(*parsed) : QString(), bytes);
+    }
+
     void dotted()
     {
         QCOMPARE(dottedAddress({192, 168, 0, 1}), QStringLiteral("192.168.0.1"));
