@@ -50,8 +50,8 @@ const ReportInstance& instanceOf(Tool tool)
     Q_UNREACHABLE();
 }
 
-const QSize designedSize(452, 300);
-const QSize reportFrameSize(436, 284);
+const QSize designedSize(580, 360);
+const QSize reportFrameSize(564, 344);
 
 } // namespace
 
@@ -76,6 +76,9 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
     List1->setAccessibleName(QStringLiteral("Report"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
+    // Report lines are read whole: a long line scrolls instead of being cut.
+    List1->setTextElideMode(Qt::ElideNone);
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     List1->setFont(reportFont);
 
     Image1 = new QLabel(Frame1);

@@ -4,6 +4,8 @@
 
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 ToolRegistry::ToolRegistry(const Platform& platform, Dialogs& dialogs, MainWindowAccess* mainWindow,
                            QMdiArea* area)
     : mPlatform(platform)
@@ -27,13 +29,16 @@ ToolWindow* ToolRegistry::find(Tool tool) const
 ToolWindow* ToolRegistry::OpenToolWindow(Tool tool)
 {
     ToolWindow* window = find(tool);
-    if (!window)
+    const bool created = !window;
+    if (created)
         window = create(tool);
     if (!window)
         return nullptr;
 
     QWidget* frame = window->frame();
     frame->show();
+    if (created && mArea && frame != window)
+        keepInsideArea(frame);
     if (frame->isMinimized())
         frame->showNormal();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && mArea)
@@ -44,6 +49,20 @@ ToolWindow* ToolRegistry::OpenToolWindow(Tool tool)
     }
     focusInside(window);
     return window;
+}
+
+// The MDI area puts a new window where it overlaps least, which can be
+// partly outside the visible area; pull it back in as far as it fits.
+void ToolRegistry::keepInsideArea(QWidget* frame) const
+{
+    const QRect visible = mArea->viewport()->rect();
+    QRect placed = frame->geometry();
+    if (placed.right() > visible.right())
+        placed.moveRight(visible.right());
+    if (placed.bottom() > visible.bottom())
+        placed.moveBottom(visible.bottom());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), 0), std::max(placed.top(), 0)));
+    frame->move(placed.topLeft());
 }
 
 // The keyboard goes to the control that had it when the window was left, or

@@ -53,6 +53,7 @@ public:
 private:
     ToolWindow* create(Tool tool);
     static void focusInside(ToolWindow* window);
+    void keepInsideArea(QWidget* frame) const;
 
     const Platform mPlatform;
     Dialogs& mDialogs;
