@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "dottedaddress.h"
 #include "echoservice.h"
+#include "hostentry.h"
 #include "imagelists.h"
 #include "numberformat.h"
 #include "reportwindow.h"
@@ -198,12 +199,8 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     QPointer self(this);
     Procedure proc(QStringLiteral("TraceRT2_Click"), Procedure::ReportErrors, &dialogs());
 
-    if (Host->text().isEmpty()) {
-        dialogs().messageBox(QStringLiteral("Please enter a domain name."), Dialogs::applicationTitle(),
-                             MessageIcon::Critical, MessageButtons::Ok);
-        Host->setFocus();
+    if (!hostEntered(Host, dialogs()))
         co_return;
-    }
 
     mTracing = true;
     auto endTrace = [&] {

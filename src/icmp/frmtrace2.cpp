@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "imagelists.h"
+#include "hostentry.h"
 #include "platform.h"
 #include "processrunner.h"
 #include "yieldtoeventloop.h"
@@ -106,12 +107,8 @@ QCoro::Task<> FrmTrace2::TraceRT2_Click()
     QPointer self(this);
     Procedure proc(QStringLiteral("TraceRT2_Click"), Procedure::ReportErrors, &dialogs());
 
-    if (Host->text().isEmpty()) {
-        dialogs().messageBox(QStringLiteral("Please enter a domain name."), Dialogs::applicationTitle(),
-                             MessageIcon::Critical, MessageButtons::Ok);
-        Host->setFocus();
+    if (!hostEntered(Host, dialogs()))
         co_return;
-    }
 
     mTracing = true;
     Label1->setText(QStringLiteral("Please Wait..."));
