@@ -1,12 +1,12 @@
-#include "frmipcalc.h"
+#include "addressing/frmipcalc.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "ipcalc.h"
-#include "octetbox.h"
-#include "reportwindow.h"
-#include "subnetlistdelegate.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "addressing/ipcalc.h"
+#include "ui/octetbox.h"
+#include "ui/reportwindow.h"
+#include "addressing/subnetlistdelegate.h"
+#include "ui/windowframe.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -389,7 +389,9 @@ void FrmIpCalc::Command4_Click()
     if (List1->count() > 0)
         List1->setCurrentRow(0);
 
-    ReportWindow* report = ReportWindow::open(tools(), Tool::FrmIpCalcSave);
+    ReportWindow* report = ReportWindow::open(
+        tools(), Tool::FrmIpCalcSave,
+        {QStringLiteral("Save IP Calculation"), ImageList3::icon(16), QStringLiteral("IP Calculation.txt")});
     if (!report)
         return;
     report->clear();

@@ -1,8 +1,8 @@
-#include "frmipconvert.h"
+#include "addressing/frmipconvert.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "ui/windowframe.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

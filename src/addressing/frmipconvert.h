@@ -1,8 +1,8 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
-#include "ipconvert.h"
+#include "addressing/ipconvert.h"
 
 class QFrame;
 class QGroupBox;

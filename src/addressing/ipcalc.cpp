@@ -1,8 +1,8 @@
-#include "ipcalc.h"
+#include "addressing/ipcalc.h"
 
-#include "numberconversion.h"
-#include "numberformat.h"
-#include "runtimeerror.h"
+#include "core/numberconversion.h"
+#include "core/numberformat.h"
+#include "core/runtimeerror.h"
 
 #include <cmath>
 
@@ -119,9 +119,9 @@ AddressClass GetAddressClass(const QString& dotted)
         return {"A", "Public"};
     }
     if (f >= 128 && f <= 191)
-        return {"B", f == 172 && s >= 16 && s <= 31 ? "Resreved" : "Public"};
+        return {QStringLiteral("B"), f == 172 && s >= 16 && s <= 31 ? QStringLiteral("Resreved") : QStringLiteral("Public")};
     if (f >= 192 && f <= 223)
-        return {"C", f == 192 && s == 168 ? "Reserved" : "Public"};
+        return {QStringLiteral("C"), f == 192 && s == 168 ? QStringLiteral("Reserved") : QStringLiteral("Public")};
     if (f >= 224 && f <= 239)
         return {"D", "Multicast(RFC 1112)"};
     if (f >= 240 && f <= 255)

@@ -1,7 +1,7 @@
-#include "ipconvert.h"
+#include "addressing/ipconvert.h"
 
-#include "leadingnumber.h"
-#include "numberformat.h"
+#include "core/leadingnumber.h"
+#include "core/numberformat.h"
 
 #include <QLocale>
 #include <QStringList>

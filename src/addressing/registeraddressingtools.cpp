@@ -1,8 +1,8 @@
-#include "registeraddressingtools.h"
+#include "addressing/registeraddressingtools.h"
 
-#include "frmipcalc.h"
-#include "frmipconvert.h"
-#include "toolregistry.h"
+#include "addressing/frmipcalc.h"
+#include "addressing/frmipconvert.h"
+#include "ui/toolregistry.h"
 
 void registerAddressingTools(ToolRegistry& tools)
 {

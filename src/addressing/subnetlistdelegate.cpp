@@ -1,6 +1,6 @@
-#include "subnetlistdelegate.h"
+#include "addressing/subnetlistdelegate.h"
 
-#include "ipcalc.h"
+#include "addressing/ipcalc.h"
 
 #include <QApplication>
 #include <QPainter>

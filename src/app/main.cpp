@@ -1,15 +1,16 @@
-#include "frmmain.h"
-#include "linuxplatform.h"
-#include "qtdialogs.h"
+#include "core/version.h"
+#include "shell/frmmain.h"
+#include "platform/linuxplatform.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Halvix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Halvix"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.35"));
+    QCoreApplication::setOrganizationName(QStringLiteral(HALVIX_APPLICATION_NAME));
+    QCoreApplication::setApplicationName(QStringLiteral(HALVIX_APPLICATION_NAME));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HALVIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("halvix"));
 
     LinuxPlatform linux;

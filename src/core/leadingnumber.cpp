@@ -1,4 +1,4 @@
-#include "leadingnumber.h"
+#include "core/leadingnumber.h"
 
 double LeadingNumber(const QString& text)
 {

@@ -1,7 +1,7 @@
-#include "numberconversion.h"
+#include "core/numberconversion.h"
 
-#include "numberformat.h"
-#include "runtimeerror.h"
+#include "core/numberformat.h"
+#include "core/runtimeerror.h"
 
 #include <QLocale>
 #include <cmath>

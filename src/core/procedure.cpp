@@ -1,4 +1,4 @@
-#include "procedure.h"
+#include "core/procedure.h"
 
 #include <optional>
 

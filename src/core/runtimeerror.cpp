@@ -1,4 +1,4 @@
-#include "runtimeerror.h"
+#include "core/runtimeerror.h"
 
 RuntimeError::RuntimeError(int number)
     : RuntimeError(number, standardDescription(number))

@@ -1,4 +1,4 @@
-#include "yieldtoeventloop.h"
+#include "core/yieldtoeventloop.h"
 
 #include <QCoroTimer>
 #include <chrono>

@@ -1,10 +1,9 @@
-#include "echoservice.h"
+#include "icmp/echoservice.h"
 
-#include "dottedaddress.h"
-#include "icmpstatus.h"
-#include "procedure.h"
-#include "resolver.h"
-#include "yieldtoeventloop.h"
+#include "platform/icmpstatus.h"
+#include "core/procedure.h"
+#include "platform/resolver.h"
+#include "core/yieldtoeventloop.h"
 
 #include <QPointer>
 
@@ -136,7 +135,7 @@ void EchoService::vbWSACleanup()
 QCoro::Task<bool> EchoService::vbGetHostByName()
 {
     QPointer self(this);
-    Resolver& resolver = mPlatform.resolver;
+    Resolver& resolver = *mPlatform.resolver;
     Procedure proc(QStringLiteral("vbGetHostByName"),
                    reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
     QString host;
@@ -150,27 +149,23 @@ QCoro::Task<bool> EchoService::vbGetHostByName()
         if (host.size() > MaxHostLength)
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
     });
-    QList<std::array<std::uint8_t, 4>> addresses;
-    int error = 0;
-    co_await proc.step([&]() -> QCoro::Task<> {
-        addresses = co_await resolver.lookupHost(host.section(QChar(0), 0, 0));
-        error = resolver.lastError();
-    });
+    HostLookup lookup;
+    co_await proc.step([&]() -> QCoro::Task<> { lookup = co_await resolver.lookupHost(host.section(QChar(0), 0, 0)); });
     if (!self)
         co_return false;
     proc.step([&] {
-        if (!addresses.isEmpty())
+        if (!lookup.addresses.isEmpty())
             return;
-        LastMessage = QStringLiteral("Winsock Error %1").arg(error);
+        LastMessage = QStringLiteral("Winsock Error %1").arg(lookup.error);
         show(mActions.showLookupMessage, LastMessage);
         if (mColumn != Column::Trace)
             FailureFlag = 1;
     });
     proc.step([&] {
-        if (addresses.isEmpty())
+        if (lookup.addresses.isEmpty())
             return;
-        EchoAddress = addresses.first();
-        ResolvedIP = dottedAddress(EchoAddress);
+        EchoAddress = lookup.addresses.first();
+        ResolvedIP = EchoAddress.toString();
         resolved = true;
     });
     // A look-up left through Abort resolved nothing either: without the flag
@@ -185,7 +180,7 @@ void EchoService::vbIcmpCreateFile()
     Procedure proc(QStringLiteral("vbIcmpCreateFile"),
                    reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
     proc.step([&] {
-        mPlatform.echo.ensureAccess();
+        mPlatform.echo->ensureAccess();
         EchoHandle = true;
     });
 }
@@ -198,7 +193,7 @@ void EchoService::vbIcmpCloseHandle()
 QCoro::Task<> EchoService::vbIcmpSendEcho()
 {
     QPointer self(this);
-    IcmpEcho& echo = mPlatform.echo;
+    IcmpEcho& echo = *mPlatform.echo;
     Procedure proc(QStringLiteral("vbIcmpSendEcho"),
                    reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
     const bool yieldsAfterSend = mColumn == Column::Online || mColumn == Column::Scanner;
@@ -246,7 +241,7 @@ QCoro::Task<> EchoService::vbIcmpSendEcho()
             ++ReplyCount;
         }))
         co_return;
-    if (!proc.step(7, [&] { ReplyAddress = dottedAddress(Reply.address); }))
+    if (!proc.step(7, [&] { ReplyAddress = Reply.address.toString(); }))
         co_return;
     co_await proc.step(8, [&]() -> QCoro::Task<> { co_await GetRCode(); });
 }

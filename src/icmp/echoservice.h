@@ -1,7 +1,7 @@
 #pragma once
 
-#include "icmpecho.h"
-#include "platform.h"
+#include "platform/icmpecho.h"
+#include "platform/platform.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -76,7 +76,7 @@ public:
     qint16 StatusFlag = 0;
     QString LastMessage;
     QString ResolvedIP;
-    std::array<std::uint8_t, 4> EchoAddress{};
+    Ipv4Address EchoAddress;
     bool EchoHandle = false;
     QByteArray EchoData;
     qint32 ReplyCount = 0; // 16-bit in every window but the trace's

@@ -1,13 +1,13 @@
-#include "frmping.h"
+#include "icmp/frmping.h"
 
-#include "dialogs.h"
-#include "echoservice.h"
-#include "imagelists.h"
-#include "leadingnumber.h"
-#include "numberformat.h"
-#include "resolver.h"
-#include "yieldtoeventloop.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "icmp/echoservice.h"
+#include "ui/imagelists.h"
+#include "core/leadingnumber.h"
+#include "core/numberformat.h"
+#include "platform/resolver.h"
+#include "core/yieldtoeventloop.h"
+#include "ui/windowframe.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -197,11 +197,11 @@ QCoro::Task<> FrmPing::cmdPing_Click()
     cmdPing->setText(stopCaption);
     cmdClose->setEnabled(false);
 
-    QList<std::array<std::uint8_t, 4>> found;
-    co_await proc.step([&]() -> QCoro::Task<> { found = co_await platform().resolver.lookupHost(Host->text()); });
+    HostLookup found;
+    co_await proc.step([&]() -> QCoro::Task<> { found = co_await platform().resolver->lookupHost(Host->text()); });
     if (!self)
         co_return;
-    if (found.isEmpty()) {
+    if (found.addresses.isEmpty()) {
         txtStatus->setPlainText(QStringLiteral("Unable To Resolve Host"));
         showIdle();
         mRunning = false;

@@ -1,15 +1,15 @@
-#include "frmtrace.h"
+#include "icmp/frmtrace.h"
 
-#include "dialogs.h"
-#include "dottedaddress.h"
-#include "echoservice.h"
-#include "hostentry.h"
-#include "imagelists.h"
-#include "numberformat.h"
-#include "reportwindow.h"
-#include "resolver.h"
-#include "windowframe.h"
-#include "yieldtoeventloop.h"
+#include "ui/dialogs.h"
+#include "core/ipv4address.h"
+#include "icmp/echoservice.h"
+#include "icmp/hostentry.h"
+#include "ui/imagelists.h"
+#include "core/numberformat.h"
+#include "ui/reportwindow.h"
+#include "platform/resolver.h"
+#include "ui/windowframe.h"
+#include "core/yieldtoeventloop.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -359,8 +359,8 @@ QCoro::Task<> FrmTrace::Command1_Click()
             co_return;
 
         QString name;
-        if (const auto address = parseDottedAddress(row->text(IpColumn).trimmed())) {
-            co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver.lookupAddress(*address); });
+        if (const auto address = Ipv4Address::parse(row->text(IpColumn).trimmed())) {
+            co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver->lookupAddress(*address); });
             if (ended())
                 co_return;
         }
@@ -400,7 +400,9 @@ QCoro::Task<> FrmTrace::Command2_Click()
     };
 
     proc.step([&] { ListView1->setCurrentItem(ListView1->topLevelItem(0)); });
-    proc.step([&] { report = ReportWindow::open(tools(), Tool::FrmSaveTrace); });
+    proc.step([&] { report = ReportWindow::open(tools(), Tool::FrmSaveTrace,
+                                   {QStringLiteral("Save Trace Route"), ImageList3::icon(9),
+                                    QStringLiteral("Traced_") + Host->text() + QStringLiteral(".txt")}); });
     co_await yieldToEventLoop();
     if (ended())
         co_return;

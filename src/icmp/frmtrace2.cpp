@@ -1,12 +1,12 @@
-#include "frmtrace2.h"
+#include "icmp/frmtrace2.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "hostentry.h"
-#include "platform.h"
-#include "processrunner.h"
-#include "yieldtoeventloop.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "icmp/hostentry.h"
+#include "platform/platform.h"
+#include "platform/processrunner.h"
+#include "core/yieldtoeventloop.h"
+#include "ui/windowframe.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -145,7 +145,7 @@ QCoro::Task<QString> FrmTrace2::GetCommandOutput(QString program, QStringList ar
         shown += chunk;
         txtNS->setPlainText(QString::fromLocal8Bit(shown));
     };
-    const ProcessOutput result = co_await platform().process.run(program, arguments, outputLimit, this, showSoFar);
+    const ProcessOutput result = co_await platform().process->run(program, arguments, outputLimit, this, showSoFar);
     if (!self)
         co_return QString();
 

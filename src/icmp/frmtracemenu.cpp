@@ -1,8 +1,8 @@
-#include "frmtracemenu.h"
+#include "icmp/frmtracemenu.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "ui/windowframe.h"
 
 #include <QFrame>
 #include <QGridLayout>

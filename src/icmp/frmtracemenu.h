@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
 class QFrame;
 class QLabel;

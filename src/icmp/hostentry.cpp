@@ -1,6 +1,6 @@
-#include "hostentry.h"
+#include "icmp/hostentry.h"
 
-#include "dialogs.h"
+#include "ui/dialogs.h"
 
 #include <QLineEdit>
 

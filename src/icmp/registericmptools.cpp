@@ -1,10 +1,10 @@
-#include "registericmptools.h"
+#include "icmp/registericmptools.h"
 
-#include "frmping.h"
-#include "frmtrace.h"
-#include "frmtrace2.h"
-#include "frmtracemenu.h"
-#include "toolregistry.h"
+#include "icmp/frmping.h"
+#include "icmp/frmtrace.h"
+#include "icmp/frmtrace2.h"
+#include "icmp/frmtracemenu.h"
+#include "ui/toolregistry.h"
 
 void registerIcmpTools(ToolRegistry& tools)
 {

@@ -1,4 +1,4 @@
-#include "desktopshellopener.h"
+#include "platform/desktopshellopener.h"
 
 #include <QDesktopServices>
 

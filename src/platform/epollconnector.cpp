@@ -1,4 +1,4 @@
-#include "epollconnector.h"
+#include "platform/epollconnector.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -38,6 +38,7 @@ public:
     // a later attempt, so a stale id cancels nothing.
     using Id = quint64;
 
+    EpollConnector();
     static EpollConnector& instance();
     ~EpollConnector() override;
 
@@ -46,7 +47,6 @@ public:
     void cancel(Id id);
 
 private:
-    EpollConnector();
     void onReady();
     void flushImmediate();
     // Keeps a refused socket for reuse, or closes it.

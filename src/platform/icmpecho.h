@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ipv4address.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <array>
@@ -11,8 +13,8 @@
 // error a router or the target sent instead.
 struct EchoReply
 {
-    // The host that answered (the offender for an error), first octet first.
-    std::array<std::uint8_t, 4> address{};
+    // The host that answered (the offender for an error).
+    Ipv4Address address;
     // 0 for an echo reply; 11002-11050 for an ICMP error or a local failure
     // (see icmpStatus()).
     std::uint32_t status = 0;
@@ -37,6 +39,6 @@ public:
     // Sends one request with the data (at most MaxDataSize bytes) and the
     // time to live, and waits without blocking for its answer. Nothing when
     // no answer came in time.
-    virtual QCoro::Task<std::optional<EchoReply>> sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+    virtual QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
                                                            std::uint8_t ttl, std::chrono::milliseconds timeout) = 0;
 };

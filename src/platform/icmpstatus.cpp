@@ -1,4 +1,4 @@
-#include "icmpstatus.h"
+#include "platform/icmpstatus.h"
 
 #include <netinet/ip_icmp.h>
 

@@ -1,7 +1,7 @@
-#include "linuxicmpecho.h"
+#include "platform/linuxicmpecho.h"
 
-#include "icmpstatus.h"
-#include "runtimeerror.h"
+#include "platform/icmpstatus.h"
+#include "core/runtimeerror.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -57,11 +57,9 @@ std::uint16_t readUint16(const std::uint8_t* p)
     return std::uint16_t(p[0] << 8 | p[1]);
 }
 
-std::array<std::uint8_t, 4> addressBytes(const in_addr& address)
+Ipv4Address addressOf(const in_addr& address)
 {
-    std::array<std::uint8_t, 4> bytes;
-    std::memcpy(bytes.data(), &address, 4);
-    return bytes;
+    return Ipv4Address::fromNetworkOrder(address.s_addr);
 }
 
 // Checks that an ICMP header quoted or echoed back is our echo request's.
@@ -132,7 +130,7 @@ std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t seque
                 sockaddr_in offender;
                 std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c))),
                             sizeof offender);
-                reply.address = addressBytes(offender.sin_addr);
+                reply.address = addressOf(offender.sin_addr);
             } else {
                 reply.status = icmpStatusFromErrno(int(error.ee_errno));
             }
@@ -144,7 +142,7 @@ std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t seque
         if (!isOurs(r.bytes.data(), std::size_t(r.size), ICMP_ECHOREPLY, 0, sequence, false))
             continue;
         EchoReply reply;
-        reply.address = addressBytes(r.from.sin_addr);
+        reply.address = addressOf(r.from.sin_addr);
         reply.dataSize = std::uint16_t(r.size - IcmpHeaderSize);
         reply.ttl = std::uint8_t(receivedTtl(r.header));
         return reply;
@@ -175,7 +173,9 @@ std::optional<EchoReply> readRawSocket(int fd, Received& r, std::uint16_t identi
         const std::uint8_t* icmp = ip + headerSize;
         const std::size_t icmpSize = size - headerSize;
         EchoReply reply;
-        std::memcpy(reply.address.data(), ip + 12, 4);
+        quint32 source;
+        std::memcpy(&source, ip + 12, 4);
+        reply.address = Ipv4Address::fromNetworkOrder(source);
         reply.ttl = ip[8];
         if (icmp[0] == ICMP_ECHOREPLY) {
             if (!isOurs(icmp, icmpSize, ICMP_ECHOREPLY, identifier, sequence, true))
@@ -239,7 +239,7 @@ void LinuxIcmpEcho::ensureAccess()
     ::close(openSocket());
 }
 
-QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
                                                               std::uint8_t ttl, std::chrono::milliseconds timeout)
 {
     if (data.size() > MaxDataSize)
@@ -269,7 +269,7 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(std::array<std::ui
 
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
-    std::memcpy(&destination.sin_addr, address.data(), 4);
+    destination.sin_addr.s_addr = address.toNetworkOrder();
 
     QElapsedTimer clock;
     clock.start();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icmpecho.h"
+#include "platform/icmpecho.h"
 
 // Echo requests through a socket of its own per request, so that a late
 // answer to an earlier request or an ICMP error left pending on a socket
@@ -15,7 +15,7 @@ public:
     LinuxIcmpEcho();
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
                                                    std::uint8_t ttl, std::chrono::milliseconds timeout) override;
 
 private:

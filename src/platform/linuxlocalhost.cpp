@@ -1,6 +1,6 @@
-#include "linuxlocalhost.h"
+#include "platform/linuxlocalhost.h"
 
-#include "dottedaddress.h"
+#include "core/ipv4address.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -31,7 +31,7 @@ QString LinuxLocalHost::ipAddress() const
             continue;
         sockaddr_in in;
         std::memcpy(&in, entry->ifa_addr, sizeof in);
-        address = dottedAddressFromNetworkValue(in.sin_addr.s_addr);
+        address = Ipv4Address::fromNetworkOrder(in.sin_addr.s_addr).toString();
         break;
     }
     freeifaddrs(list);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localhost.h"
+#include "platform/localhost.h"
 
 // Reads the host name from gethostname() and the address from the first
 // interface that is up, not loopback and has an IPv4 address (getifaddrs

@@ -1,5 +1,6 @@
 #pragma once
 
+class EpollConnector;
 class IcmpEcho;
 class LocalHost;
 class Resolver;
@@ -7,15 +8,20 @@ class ProcessRunner;
 class ShellOpener;
 class SoundPlayer;
 
-// The operating-system services a window may use. The program builds one
-// from the Linux implementations (LinuxPlatform); tests build one from
-// fakes or real parts.
+// The operating-system services a window may use, none of them owned here.
+// The program builds one from the Linux implementations (LinuxPlatform);
+// tests take FakePlatform's and set the real parts they need:
+//
+//     Platform platform = fakes.platform();
+//     platform.echo = &realEcho;
 struct Platform
 {
-    LocalHost& localHost;
-    SoundPlayer& sound;
-    ShellOpener& shell;
-    IcmpEcho& echo;
-    Resolver& resolver;
-    ProcessRunner& process;
+    LocalHost* localHost = nullptr;
+    SoundPlayer* sound = nullptr;
+    ShellOpener* shell = nullptr;
+    IcmpEcho* echo = nullptr;
+    Resolver* resolver = nullptr;
+    ProcessRunner* process = nullptr;
+    // Numeric TCP connects for the event sockets, many at a time.
+    EpollConnector* connector = nullptr;
 };

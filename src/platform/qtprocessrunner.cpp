@@ -1,4 +1,4 @@
-#include "qtprocessrunner.h"
+#include "platform/qtprocessrunner.h"
 
 #include <QCoroProcess>
 #include <QFileInfo>

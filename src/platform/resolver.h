@@ -1,16 +1,24 @@
 #pragma once
 
+#include "core/ipv4address.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <array>
-#include <cstdint>
+
+// The outcome of one name look-up: the addresses, or why there are none.
+struct HostLookup
+{
+    // In the order the resolver gives them.
+    QList<Ipv4Address> addresses;
+    // 0 when addresses were found, else one of Resolver::Error.
+    int error = 0;
+};
 
 // Host names to IPv4 addresses and back, through the system's resolver.
 class Resolver
 {
 public:
-    // lastError() after a failed look-up.
     enum Error {
         HostNotFound = 11001,
         TryAgain = 11002,
@@ -20,15 +28,12 @@ public:
 
     virtual ~Resolver() = default;
 
-    // The IPv4 addresses of a name in the order the resolver gives them. A
-    // dotted address is its own answer and is not looked up. Empty when the
-    // name is not found; lastError() then tells why.
-    virtual QCoro::Task<QList<std::array<std::uint8_t, 4>>> lookupHost(QString name) = 0;
+    // The IPv4 addresses of a name. Text of digits and dots is an address
+    // in any form the C library reads ("127.1" too) and is never sent to a
+    // name server; when it is no address, the look-up fails with
+    // HostNotFound.
+    virtual QCoro::Task<HostLookup> lookupHost(QString name) = 0;
 
     // The name an address has (a reverse look-up); empty when it has none.
-    virtual QCoro::Task<QString> lookupAddress(std::array<std::uint8_t, 4> address) = 0;
-
-    // The error of the last look-up that this resolver finished; 0 after a
-    // success. Read it right after the awaited call returns.
-    virtual int lastError() const = 0;
+    virtual QCoro::Task<QString> lookupAddress(Ipv4Address address) = 0;
 };

@@ -1,4 +1,6 @@
-#include "appsettings.h"
+#include "shell/appsettings.h"
+
+#include "core/version.h"
 
 #include <QSettings>
 
@@ -35,7 +37,8 @@ qint16 readSwitch(const QSettings& store, const QString& key, qint16 fallback)
 
 std::unique_ptr<QSettings> openSettingsStore()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Halvix"), QStringLiteral("Halvix"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral(HALVIX_APPLICATION_NAME),
+                                       QStringLiteral(HALVIX_APPLICATION_NAME));
 }
 
 AppSettings LoadSettings()

@@ -1,17 +1,19 @@
-#include "frmmain.h"
+#include "shell/frmmain.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "localhost.h"
-#include "platform.h"
-#include "registericmptools.h"
-#include "registernetstatetools.h"
-#include "registersockettools.h"
-#include "registeraddressingtools.h"
-#include "reportwindow.h"
-#include "shellopener.h"
-#include "soundplayer.h"
-#include "yieldtoeventloop.h"
+#include "core/version.h"
+
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "platform/localhost.h"
+#include "platform/platform.h"
+#include "icmp/registericmptools.h"
+#include "netstate/registernetstatetools.h"
+#include "sockets/registersockettools.h"
+#include "addressing/registeraddressingtools.h"
+#include "ui/reportwindow.h"
+#include "platform/shellopener.h"
+#include "platform/soundplayer.h"
+#include "core/yieldtoeventloop.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -59,7 +61,7 @@ FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
     , Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QStringLiteral("Halvix"));
+    setWindowTitle(QStringLiteral(HALVIX_APPLICATION_NAME));
     setWindowIcon(applicationIcon());
     mMdiArea->setObjectName(QStringLiteral("MDIClient"));
     mMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -174,9 +176,9 @@ void FrmMain::createMenus()
     connect(menuCheck, &QAction::triggered, this, [this] { mTools.OpenToolWindow(Tool::frmWebUpdate); });
     separator(help, "linea");
     QAction* menuWeb = named(help->addAction(QStringLiteral("Web Page...")), "MenuWeb");
-    connect(menuWeb, &QAction::triggered, this, [this] { mPlatform.shell.open(QUrl(MakerWebPage)); });
+    connect(menuWeb, &QAction::triggered, this, [this] { mPlatform.shell->open(QUrl(MakerWebPage)); });
     QAction* menuBug = named(help->addAction(QStringLiteral("Bug Report...")), "MenuBug");
-    connect(menuBug, &QAction::triggered, this, [this] { mPlatform.shell.open(QUrl(BugReportAddress)); });
+    connect(menuBug, &QAction::triggered, this, [this] { mPlatform.shell->open(QUrl(BugReportAddress)); });
     separator(help, "line4");
 
     mToolbar1Actions = {menuBandwidth, menuIpScan,    menuIP,       menuIPConvert,    menuNetstat,
@@ -260,7 +262,7 @@ void FrmMain::createStatusBar()
 QCoro::Task<> FrmMain::MDIForm_Load()
 {
     QPointer self(this);
-    QCoreApplication::setApplicationName(QStringLiteral("Halvix"));
+    QCoreApplication::setApplicationName(QStringLiteral(HALVIX_APPLICATION_NAME));
     mSettings = LoadSettings();
     // The traffic indicator's interface table joins here, before the sound,
     // once the bandwidth monitor exists.
@@ -288,8 +290,8 @@ QCoro::Task<> FrmMain::MDIForm_Load()
     if (mSettings.alwaysontop == 1)
         setTopmost(true);
 
-    mPanels[1]->setText(mPlatform.localHost.hostName());
-    mPanels[2]->setText(mPlatform.localHost.ipAddress());
+    mPanels[1]->setText(mPlatform.localHost->hostName());
+    mPanels[2]->setText(mPlatform.localHost->ipAddress());
     mPanels[1]->setToolTip(QStringLiteral("Current Local Computer Name"));
     mPanels[2]->setToolTip(QStringLiteral("Current Local IP Address"));
     setTrafficPicture(4);
@@ -322,7 +324,7 @@ QCoro::Task<> FrmMain::MDIForm_QueryUnload()
 
 void FrmMain::PlaySoundFile(const QString& path)
 {
-    mPlatform.sound.play(path);
+    mPlatform.sound->play(path);
 }
 
 void FrmMain::Timer1_Timer()

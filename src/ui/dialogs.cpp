@@ -1,10 +1,12 @@
-#include "dialogs.h"
+#include "ui/dialogs.h"
+
+#include "core/version.h"
 
 #include <QApplication>
 
 const QString& Dialogs::applicationTitle()
 {
-    static const QString title = QStringLiteral("Halvix");
+    static const QString title = QStringLiteral(HALVIX_APPLICATION_NAME);
     return title;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "procedure.h"
+#include "core/procedure.h"
 
 #include <QString>
 #include <optional>

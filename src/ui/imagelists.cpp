@@ -1,4 +1,4 @@
-#include "imagelists.h"
+#include "ui/imagelists.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "octetbox.h"
+#include "ui/octetbox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

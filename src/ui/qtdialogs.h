@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "ui/dialogs.h"
 
 // The platform's own message boxes and file dialog, modal to the active
 // window.

@@ -1,15 +1,14 @@
-#include "reportwindow.h"
+#include "ui/reportwindow.h"
 
-#include "dialogs.h"
-#include "imagelists.h"
-#include "windowframe.h"
+#include "ui/dialogs.h"
+#include "ui/imagelists.h"
+#include "ui/windowframe.h"
 
 #include <QFile>
 #include <optional>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -19,26 +18,16 @@ struct ReportInstance
 {
     Tool tool;
     const char* name;
-    const char* caption;
-    QIcon (*icon)();
+    // The calculator's report shows its buttons in the serif face too.
     bool fontThroughout;
-    const char* fileNamePrefix;
-    // Where the default file name takes its middle part from, and what that
-    // box holds before its window was ever opened.
-    std::optional<Tool> sourceTool;
-    const char* sourceBox;
-    const char* sourceInitialText;
 };
 
 namespace {
 
 const ReportInstance instances[] = {
-    {Tool::FrmSaveTrace, "FrmSaveTrace", "Save Trace Route", [] { return ImageList3::icon(9); }, false, "Traced_",
-     Tool::FrmTrace, "Host", ""},
-    {Tool::FrmPortScannerReport, "FrmPortScannerReport", "Port Scanner Report", portScannerReportIcon, false, "Scanned_",
-     Tool::FrmPortScanner, "txtIP", "127.0.0.1"},
-    {Tool::FrmIpCalcSave, "FrmIpCalcSave", "Save IP Calculation", [] { return ImageList3::icon(16); }, true, "IP Calculation",
-     std::nullopt, "", ""},
+    {Tool::FrmSaveTrace, "FrmSaveTrace", false},
+    {Tool::FrmPortScannerReport, "FrmPortScannerReport", false},
+    {Tool::FrmIpCalcSave, "FrmIpCalcSave", true},
 };
 
 const ReportInstance& instanceOf(Tool tool)
@@ -56,11 +45,10 @@ const QSize reportFrameSize(564, 344);
 } // namespace
 
 ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
-    : ToolWindow(tools, instanceOf(instance).icon(), designedSize)
+    : ToolWindow(tools, QIcon(), designedSize)
     , mInstance(instanceOf(instance))
 {
     setObjectName(QString::fromLatin1(mInstance.name));
-    setWindowTitle(QString::fromUtf8(mInstance.caption));
 
     const QFont reportFont = timesFont();
     if (mInstance.fontThroughout)
@@ -83,7 +71,6 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
 
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(mInstance.icon().pixmap(32, 32));
     Image1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Command1 = new QPushButton(QStringLiteral("Save To File"), Frame1);
@@ -117,9 +104,20 @@ void ReportWindow::registerInstances(ToolRegistry& tools)
     }
 }
 
-ReportWindow* ReportWindow::open(ToolRegistry& tools, Tool instance)
+ReportWindow* ReportWindow::open(ToolRegistry& tools, Tool instance, const ReportRequest& request)
 {
-    return tools.OpenToolWindow<ReportWindow>(instance);
+    ReportWindow* report = tools.OpenToolWindow<ReportWindow>(instance);
+    if (report)
+        report->show(request);
+    return report;
+}
+
+void ReportWindow::show(const ReportRequest& request)
+{
+    setWindowTitle(request.caption);
+    setIcon(request.icon);
+    Image1->setPixmap(request.icon.pixmap(32, 32));
+    mProposedFileName = request.proposedFileName;
 }
 
 void ReportWindow::clear()
@@ -139,19 +137,6 @@ QStringList ReportWindow::lines() const
     for (int i = 0; i < List1->count(); ++i)
         result << List1->item(i)->text();
     return result;
-}
-
-QString ReportWindow::defaultFileName() const
-{
-    QString middle;
-    if (mInstance.sourceTool) {
-        middle = QString::fromUtf8(mInstance.sourceInitialText);
-        if (ToolWindow* source = tools().find(*mInstance.sourceTool)) {
-            if (auto* box = source->findChild<QLineEdit*>(QString::fromLatin1(mInstance.sourceBox)))
-                middle = box->text();
-        }
-    }
-    return QString::fromUtf8(mInstance.fileNamePrefix) + middle + QStringLiteral(".txt");
 }
 
 void ReportWindow::Command1_Click()

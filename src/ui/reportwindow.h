@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
 #include <QStringList>
 
@@ -16,9 +16,18 @@ struct ReportInstance;
 // calculator (FrmIpCalcSave).
 //
 // A tool shows its report with
-//     ReportWindow* report = ReportWindow::open(tools(), Tool::FrmSaveTrace);
+//     ReportWindow* report = ReportWindow::open(tools(), Tool::FrmSaveTrace,
+//         {caption, icon, proposedFileName});
 //     report->clear();
 //     report->List_Add(line); ...
+struct ReportRequest
+{
+    QString caption;
+    QIcon icon;
+    // What the save dialog proposes.
+    QString proposedFileName;
+};
+
 class ReportWindow : public ToolWindow
 {
     Q_OBJECT
@@ -29,16 +38,15 @@ public:
     // Registers the three instances with the registry.
     static void registerInstances(ToolRegistry& tools);
 
-    // Shows the instance (creating it if needed) and brings it to the front.
-    static ReportWindow* open(ToolRegistry& tools, Tool instance);
+    // Shows the instance (creating it if needed) with the caption, icon and
+    // file name of the request, and brings it to the front.
+    static ReportWindow* open(ToolRegistry& tools, Tool instance, const ReportRequest& request);
 
     void clear();
     void List_Add(const QString& line);
     QStringList lines() const;
 
-    // The name the save dialog proposes, built from the source window's box
-    // as it reads now.
-    QString defaultFileName() const;
+    QString defaultFileName() const { return mProposedFileName; }
 
     // Writes the lines, each followed by CR LF, in the locale's encoding,
     // replacing the file. A file that cannot be written is left alone.
@@ -48,7 +56,10 @@ public:
     void Command2_Click();
 
 private:
+    void show(const ReportRequest& request);
+
     const ReportInstance& mInstance;
+    QString mProposedFileName;
 
     QFrame* Frame1;
     QListWidget* List1;

@@ -1,6 +1,6 @@
-#include "toolregistry.h"
+#include "ui/toolregistry.h"
 
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
 #include <QMdiSubWindow>
 
@@ -13,6 +13,20 @@ ToolRegistry::ToolRegistry(const Platform& platform, Dialogs& dialogs, MainWindo
     , mMainWindow(mainWindow)
     , mArea(area)
 {
+}
+
+ToolRegistry::~ToolRegistry()
+{
+    destroyAll();
+}
+
+void ToolRegistry::destroyAll()
+{
+    for (auto& [tool, window] : mOpen) {
+        if (window)
+            delete window->frame();
+    }
+    mOpen.clear();
 }
 
 void ToolRegistry::registerTool(Tool tool, Factory factory)

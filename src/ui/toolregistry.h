@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tool.h"
+#include "ui/tool.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -10,7 +10,7 @@
 class Dialogs;
 class MainWindowAccess;
 class ToolWindow;
-#include "platform.h"
+#include "platform/platform.h"
 
 // Knows how to make each tool window and keeps the one open instance of
 // each. Windows reach the platform, the dialogs, the main window and each
@@ -24,8 +24,15 @@ public:
     // of one window) they are top-level windows.
     ToolRegistry(const Platform& platform, Dialogs& dialogs, MainWindowAccess* mainWindow = nullptr,
                  QMdiArea* area = nullptr);
+    // Destroys every open tool window, so that their running operations end
+    // through their guards before the services they use go.
+    ~ToolRegistry();
+
+    ToolRegistry(const ToolRegistry&) = delete;
+    ToolRegistry& operator=(const ToolRegistry&) = delete;
 
     void registerTool(Tool tool, Factory factory);
+    bool isRegistered(Tool tool) const { return mFactories.count(tool) != 0; }
     template <typename Window>
     void registerTool(Tool tool)
     {
@@ -43,8 +50,19 @@ public:
         return qobject_cast<Window*>(OpenToolWindow(tool));
     }
 
+    // Opens the tool and hands it out by one of the typed interfaces it
+    // implements (PortScanTarget...); null when it has none of that type.
+    template <typename Interface>
+    Interface* openAs(Tool tool)
+    {
+        return dynamic_cast<Interface*>(OpenToolWindow(tool));
+    }
+
     // The open window of a tool, or null.
     ToolWindow* find(Tool tool) const;
+
+    // Destroys every open tool window at once, without asking them.
+    void destroyAll();
 
     const Platform& platform() const { return mPlatform; }
     Dialogs& dialogs() const { return mDialogs; }

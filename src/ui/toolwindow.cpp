@@ -1,12 +1,66 @@
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
+#include "core/yieldtoeventloop.h"
+
+#include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 
 ToolWindow::ToolWindow(ToolRegistry& tools, const QIcon& icon, QSize designedSize)
     : mTools(tools)
     , mIcon(icon)
     , mDesignedSize(designedSize)
 {
+}
+
+void ToolWindow::setIcon(const QIcon& icon)
+{
+    mIcon = icon;
+    setWindowIcon(icon);
+    if (QWidget* outer = frame(); outer != this)
+        outer->setWindowIcon(icon);
+}
+
+QPushButton* ToolWindow::mainButton() const
+{
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->isDefault() && button->window() == window())
+            return button;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> ToolWindow::pressMainButton()
+{
+    QPointer self(this);
+    if (QPushButton* button = mainButton(); button && button->isEnabled() && button->isVisible())
+        button->click();
+    if (!self)
+        co_return;
+    co_await yieldToEventLoop();
+}
+
+void ToolWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Controls that have no use for Enter (line boxes, buttons outside a
+    // dialog, read-only text) pass it up to here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // As in a dialog, Enter on a focused button presses that button.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->isEnabled()) {
+            event->accept();
+            focused->click();
+            return;
+        }
+        if (mainButton()) {
+            event->accept();
+            pressMainButton();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ToolWindow::load()

@@ -1,6 +1,6 @@
-#include "windowframe.h"
+#include "ui/windowframe.h"
 
-#include "toolwindow.h"
+#include "ui/toolwindow.h"
 
 #include <QGridLayout>
 

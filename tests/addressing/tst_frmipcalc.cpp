@@ -1,7 +1,7 @@
-#include "fakeplatform.h"
-#include "frmipcalc.h"
-#include "reportwindow.h"
-#include "scripteddialogs.h"
+#include "fakes/fakeplatform.h"
+#include "addressing/frmipcalc.h"
+#include "ui/reportwindow.h"
+#include "fakes/scripteddialogs.h"
 
 #include <QApplication>
 #include <QGroupBox>

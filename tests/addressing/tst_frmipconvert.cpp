@@ -1,6 +1,6 @@
-#include "fakeplatform.h"
-#include "frmipconvert.h"
-#include "scripteddialogs.h"
+#include "fakes/fakeplatform.h"
+#include "addressing/frmipconvert.h"
+#include "fakes/scripteddialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ipcalc.h"
+#include "addressing/ipcalc.h"
 
 #include <QLocale>
 #include <QTest>

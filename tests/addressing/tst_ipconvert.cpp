@@ -1,4 +1,4 @@
-#include "ipconvert.h"
+#include "addressing/ipconvert.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "dottedaddress.h"
-#include "leadingnumber.h"
-#include "numberconversion.h"
-#include "numberformat.h"
-#include "runtimeerror.h"
+#include "core/ipv4address.h"
+#include "core/leadingnumber.h"
+#include "core/numberconversion.h"
+#include "core/numberformat.h"
+#include "core/runtimeerror.h"
 
 #include <QLocale>
 #include <QTest>
@@ -165,20 +165,25 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, bytes);
-        const auto parsed = parseDottedAddress(text);
-        QCOMPARE(parsed ? dottedAddress(*parsed) : QString(), bytes);
+        const auto parsed = Ipv4Address::parse(text);
+        QCOMPARE(parsed ? parsed->toString() : QString(), bytes);
     }
 
     void dotted()
     {
-        QCOMPARE(dottedAddress({192, 168, 0, 1}), QStringLiteral("192.168.0.1"));
-        QCOMPARE(dottedAddress({0, 0, 0, 0}), QStringLiteral("0.0.0.0"));
-        QCOMPARE(dottedAddress({255, 255, 255, 255}), QStringLiteral("255.255.255.255"));
+        QCOMPARE(Ipv4Address::fromOctets(192, 168, 0, 1).toString(), QStringLiteral("192.168.0.1"));
+        QCOMPARE(Ipv4Address().toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(Ipv4Address::fromHostOrder(0xffffffff).toString(), QStringLiteral("255.255.255.255"));
         // 127.0.0.1 as the sockets layer holds it: its first byte in memory is 127.
         const std::uint8_t wire[4] = {127, 0, 0, 1};
         std::uint32_t value;
         std::memcpy(&value, wire, 4);
-        QCOMPARE(dottedAddressFromNetworkValue(value), QStringLiteral("127.0.0.1"));
+        const Ipv4Address loopback = Ipv4Address::fromNetworkOrder(value);
+        QCOMPARE(loopback.toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(loopback.toHostOrder(), 0x7f000001u);
+        QCOMPARE(loopback.toNetworkOrder(), value);
+        // Order is by value: 10.0.0.9 before 10.0.0.10.
+        QVERIFY(*Ipv4Address::parse(QStringLiteral("10.0.0.9")) < *Ipv4Address::parse(QStringLiteral("10.0.0.10")));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "procedure.h"
-#include "scripteddialogs.h"
-#include "yieldtoeventloop.h"
+#include "core/procedure.h"
+#include "fakes/scripteddialogs.h"
+#include "core/yieldtoeventloop.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "fakeicmpecho.h"
+#include "fakes/fakeicmpecho.h"
 
-#include "runtimeerror.h"
+#include "core/runtimeerror.h"
 
 #include <QCoroTimer>
 #include <QHostAddress>
@@ -8,9 +8,8 @@
 EchoReply FakeIcmpEcho::reply(const QString& address, std::uint32_t roundTripTime, std::uint16_t dataSize,
                               std::uint8_t ttl, std::uint32_t status)
 {
-    const quint32 value = QHostAddress(address).toIPv4Address();
     EchoReply r;
-    r.address = {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value)};
+    r.address = Ipv4Address::parse(address).value_or(Ipv4Address());
     r.status = status;
     r.roundTripTime = roundTripTime;
     r.dataSize = dataSize;
@@ -24,7 +23,7 @@ void FakeIcmpEcho::ensureAccess()
         throw RuntimeError(70, QStringLiteral("Permission denied: this program may not send ICMP echo requests."));
 }
 
-QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
                                                              std::uint8_t ttl, std::chrono::milliseconds timeout)
 {
     requests.append({address, data, ttl, timeout});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "icmpecho.h"
+#include "platform/icmpecho.h"
 
 #include <QList>
 #include <deque>
@@ -13,7 +13,7 @@ class FakeIcmpEcho : public IcmpEcho
 public:
     struct Request
     {
-        std::array<std::uint8_t, 4> address;
+        Ipv4Address address;
         QByteArray data;
         std::uint8_t ttl;
         std::chrono::milliseconds timeout;
@@ -29,7 +29,7 @@ public:
                            std::uint8_t ttl = 64, std::uint32_t status = 0);
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(std::array<std::uint8_t, 4> address, QByteArray data,
+    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
                                                    std::uint8_t ttl, std::chrono::milliseconds timeout) override;
 
     std::deque<Answer> answers;

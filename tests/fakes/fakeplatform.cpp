@@ -1,1 +1,1 @@
-#include "fakeplatform.h"
+#include "fakes/fakeplatform.h"

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "fakeicmpecho.h"
-#include "fakeresolver.h"
-#include "localhost.h"
-#include "mainwindowaccess.h"
-#include "platform.h"
-#include "qtprocessrunner.h"
-#include "shellopener.h"
-#include "soundplayer.h"
+#include "fakes/fakeicmpecho.h"
+#include "fakes/fakeresolver.h"
+#include "platform/localhost.h"
+#include "ui/mainwindowaccess.h"
+#include "platform/epollconnector.h"
+#include "platform/platform.h"
+#include "platform/qtprocessrunner.h"
+#include "platform/shellopener.h"
+#include "platform/soundplayer.h"
 
 #include <QStringList>
 #include <QList>
@@ -45,7 +46,18 @@ public:
 class FakePlatform
 {
 public:
-    Platform platform() { return Platform{localHost, sound, shell, echo, resolver, process}; }
+    Platform platform()
+    {
+        return Platform{
+            .localHost = &localHost,
+            .sound = &sound,
+            .shell = &shell,
+            .echo = &echo,
+            .resolver = &resolver,
+            .process = &process,
+            .connector = &connector,
+        };
+    }
 
     FakeLocalHost localHost;
     FakeSoundPlayer sound;
@@ -54,6 +66,8 @@ public:
     FakeResolver resolver;
     // Real: tests put stand-in programs on PATH instead.
     QtProcessRunner process;
+    // Real as well: the event sockets' connects are real socket work.
+    EpollConnector connector;
 };
 
 // The main window as a tool window sees it, for tests of one window.

@@ -1,31 +1,27 @@
-#include "fakeresolver.h"
-
-#include "dottedaddress.h"
+#include "fakes/fakeresolver.h"
 
 #include <QCoroTimer>
 
-QCoro::Task<QList<std::array<std::uint8_t, 4>>> FakeResolver::lookupHost(QString name)
+QCoro::Task<HostLookup> FakeResolver::lookupHost(QString name)
 {
     lookups << name;
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    QList<std::array<std::uint8_t, 4>> result;
-    if (const auto dotted = parseDottedAddress(name)) {
-        result << *dotted;
+    HostLookup result;
+    if (const auto dotted = Ipv4Address::parse(name)) {
+        result.addresses << *dotted;
     } else {
         for (const QString& text : hosts.value(name)) {
-            if (const auto address = parseDottedAddress(text))
-                result << *address;
+            if (const auto address = Ipv4Address::parse(text))
+                result.addresses << *address;
         }
     }
-    mLastError = result.isEmpty() ? notFoundError : 0;
+    result.error = result.addresses.isEmpty() ? notFoundError : 0;
     co_return result;
 }
 
-QCoro::Task<QString> FakeResolver::lookupAddress(std::array<std::uint8_t, 4> address)
+QCoro::Task<QString> FakeResolver::lookupAddress(Ipv4Address address)
 {
-    lookups << dottedAddress(address);
+    lookups << address.toString();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    const QString name = names.value(dottedAddress(address));
-    mLastError = name.isEmpty() ? HostNotFound : 0;
-    co_return name;
+    co_return names.value(address.toString());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resolver.h"
+#include "platform/resolver.h"
 
 #include <QMap>
 #include <QStringList>
@@ -11,9 +11,8 @@
 class FakeResolver : public Resolver
 {
 public:
-    QCoro::Task<QList<std::array<std::uint8_t, 4>>> lookupHost(QString name) override;
-    QCoro::Task<QString> lookupAddress(std::array<std::uint8_t, 4> address) override;
-    int lastError() const override { return mLastError; }
+    QCoro::Task<HostLookup> lookupHost(QString name) override;
+    QCoro::Task<QString> lookupAddress(Ipv4Address address) override;
 
     // Name -> dotted addresses, in the order the look-up gives them.
     QMap<QString, QStringList> hosts{{QStringLiteral("localhost"), {QStringLiteral("127.0.0.1")}}};
@@ -22,7 +21,4 @@ public:
     int notFoundError = HostNotFound;
 
     QStringList lookups;
-
-private:
-    int mLastError = 0;
 };

@@ -1,4 +1,4 @@
-#include "scripteddialogs.h"
+#include "fakes/scripteddialogs.h"
 
 MessageResult ScriptedDialogs::messageBox(const QString& text, const QString& title, MessageIcon icon,
                                           MessageButtons buttons)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frmping.h"
+#include "icmp/frmping.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

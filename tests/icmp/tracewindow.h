@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frmtrace.h"
+#include "icmp/frmtrace.h"
 
 #include <QCheckBox>
 #include <QLabel>

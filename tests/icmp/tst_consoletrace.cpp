@@ -1,7 +1,7 @@
-#include "fakeplatform.h"
-#include "frmtrace2.h"
-#include "frmtracemenu.h"
-#include "scripteddialogs.h"
+#include "fakes/fakeplatform.h"
+#include "icmp/frmtrace2.h"
+#include "icmp/frmtracemenu.h"
+#include "fakes/scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QFile>

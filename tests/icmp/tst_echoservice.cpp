@@ -1,15 +1,13 @@
-#include "dottedaddress.h"
-#include "echoservice.h"
-#include "icmpstatus.h"
-#include "linuxicmpecho.h"
-#include "linuxresolver.h"
-#include "skipwithouticmp.h"
+#include "icmp/echoservice.h"
+#include "platform/icmpstatus.h"
+#include "platform/linuxicmpecho.h"
+#include "platform/linuxresolver.h"
+#include "icmp/skipwithouticmp.h"
 
 #include <QCoroTask>
 #include <QTest>
 
 using namespace std::chrono_literals;
-using Address = std::array<std::uint8_t, 4>;
 
 Q_DECLARE_METATYPE(EchoService::Column)
 
@@ -22,7 +20,7 @@ T await(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-const Address loopback{127, 0, 0, 1};
+const Ipv4Address loopback = Ipv4Address::fromOctets(127, 0, 0, 1);
 
 } // namespace
 
@@ -144,8 +142,8 @@ private Q_SLOTS:
         QFETCH(int, error);
         LinuxResolver resolver;
         const auto found = await(resolver.lookupHost(name));
-        QCOMPARE(found.isEmpty() ? QString() : dottedAddress(found.first()), first);
-        QCOMPARE(resolver.lastError(), error);
+        QCOMPARE(found.addresses.isEmpty() ? QString() : found.addresses.first().toString(), first);
+        QCOMPARE(found.error, error);
     }
 };
 

@@ -1,11 +1,11 @@
-#include "fakeplatform.h"
-#include "frmping.h"
-#include "icmpstatus.h"
-#include "linuxicmpecho.h"
-#include "linuxresolver.h"
-#include "pingwindow.h"
-#include "scripteddialogs.h"
-#include "skipwithouticmp.h"
+#include "fakes/fakeplatform.h"
+#include "icmp/frmping.h"
+#include "platform/icmpstatus.h"
+#include "platform/linuxicmpecho.h"
+#include "platform/linuxresolver.h"
+#include "icmp/pingwindow.h"
+#include "fakes/scripteddialogs.h"
+#include "icmp/skipwithouticmp.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -74,8 +74,9 @@ private Q_SLOTS:
         LinuxIcmpEcho echo;
         SKIP_WITHOUT_ICMP_ACCESS(echo);
         LinuxResolver resolver;
-        Platform real = fakes->platform();
-        Platform platform{real.localHost, real.sound, real.shell, echo, resolver, real.process};
+        Platform platform = fakes->platform();
+        platform.echo = &echo;
+        platform.resolver = &resolver;
         delete tools->find(Tool::FrmPing);
         open(platform);
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
         // blanks and a TTL of 255.
         QCOMPARE(fakes->echo.requests.size(), times.size());
         for (const FakeIcmpEcho::Request& r : fakes->echo.requests) {
-            QCOMPARE(r.address, (std::array<std::uint8_t, 4>{10, 200, 3, 2}));
+            QCOMPARE(r.address, Ipv4Address::fromOctets(10, 200, 3, 2));
             QCOMPARE(r.data, QByteArray(100, ' '));
             QCOMPARE(r.ttl, std::uint8_t(255));
             QCOMPARE(r.timeout, 2700ms);

@@ -1,10 +1,10 @@
-#include "fakeplatform.h"
-#include "frmportscanner.h"
-#include "frmtracemenu.h"
-#include "icmpstatus.h"
-#include "reportwindow.h"
-#include "scripteddialogs.h"
-#include "tracewindow.h"
+#include "fakes/fakeplatform.h"
+#include "sockets/frmportscanner.h"
+#include "icmp/frmtracemenu.h"
+#include "platform/icmpstatus.h"
+#include "ui/reportwindow.h"
+#include "fakes/scripteddialogs.h"
+#include "icmp/tracewindow.h"
 
 #include <QListWidget>
 #include <QRadioButton>

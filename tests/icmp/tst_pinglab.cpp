@@ -1,10 +1,10 @@
-#include "fakeplatform.h"
-#include "frmping.h"
-#include "labtest.h"
-#include "linuxicmpecho.h"
-#include "linuxresolver.h"
-#include "pingwindow.h"
-#include "scripteddialogs.h"
+#include "fakes/fakeplatform.h"
+#include "icmp/frmping.h"
+#include "lab/labtest.h"
+#include "platform/linuxicmpecho.h"
+#include "platform/linuxresolver.h"
+#include "icmp/pingwindow.h"
+#include "fakes/scripteddialogs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,8 +48,9 @@ private Q_SLOTS:
         LAB_REQUIRED();
         // A fresh echo picks its kind of socket anew.
         echo = std::make_unique<LinuxIcmpEcho>();
-        platform = std::make_unique<Platform>(
-            Platform{fakes.localHost, fakes.sound, fakes.shell, *echo, resolver, fakes.process});
+        platform = std::make_unique<Platform>(fakes.platform());
+        platform->echo = echo.get();
+        platform->resolver = &resolver;
         tools = std::make_unique<ToolRegistry>(*platform, dialogs);
         tools->registerTool<FrmPing>(Tool::FrmPing);
         p.w = tools->OpenToolWindow<FrmPing>(Tool::FrmPing);

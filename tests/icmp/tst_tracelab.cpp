@@ -1,8 +1,8 @@
-#include "fakeplatform.h"
-#include "labtest.h"
-#include "linuxicmpecho.h"
-#include "scripteddialogs.h"
-#include "tracewindow.h"
+#include "fakes/fakeplatform.h"
+#include "lab/labtest.h"
+#include "platform/linuxicmpecho.h"
+#include "fakes/scripteddialogs.h"
+#include "icmp/tracewindow.h"
 
 #include <QElapsedTimer>
 
@@ -27,8 +27,8 @@ private Q_SLOTS:
     {
         LAB_REQUIRED();
         fakes.resolver.names = {{Lab::Router1, "router1.lab"}, {Lab::Router2, "router2.lab"}, {Lab::Target, "target.lab"}};
-        platform = std::make_unique<Platform>(
-            Platform{fakes.localHost, fakes.sound, fakes.shell, echo, fakes.resolver, fakes.process});
+        platform = std::make_unique<Platform>(fakes.platform());
+        platform->echo = &echo;
         tools = std::make_unique<ToolRegistry>(*platform, dialogs);
         tools->registerTool<FrmTrace>(Tool::FrmTrace);
         t.w = tools->OpenToolWindow<FrmTrace>(Tool::FrmTrace);

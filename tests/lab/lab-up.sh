@@ -9,7 +9,7 @@
 #   router1 discards 10.200.9.0/24 without a word (a host that never answers)
 #
 # lab-switch.sh makes router 2 silent (drops its Time Exceeded messages).
-# Anything run with "ip netns exec hvx-client" uses a resolv.conf naming
+# Anything run with "ip netns exec $LAB_CLIENT" uses a resolv.conf naming
 # 127.0.0.1 inside the client, so no look-up reaches the machine's name
 # server. Exit code 77 (skipped) when not root.
 set -euo pipefail

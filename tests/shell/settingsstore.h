@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appsettings.h"
+#include "shell/appsettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

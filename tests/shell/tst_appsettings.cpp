@@ -1,5 +1,5 @@
-#include "appsettings.h"
-#include "settingsstore.h"
+#include "shell/appsettings.h"
+#include "shell/settingsstore.h"
 
 #include <QTest>
 

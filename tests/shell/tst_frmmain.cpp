@@ -1,8 +1,8 @@
-#include "fakeplatform.h"
-#include "frmmain.h"
-#include "scripteddialogs.h"
-#include "settingsstore.h"
-#include "toolwindow.h"
+#include "fakes/fakeplatform.h"
+#include "shell/frmmain.h"
+#include "fakes/scripteddialogs.h"
+#include "shell/settingsstore.h"
+#include "ui/toolwindow.h"
 
 #include <QAction>
 #include <QApplication>

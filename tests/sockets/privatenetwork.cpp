@@ -1,4 +1,4 @@
-#include "privatenetwork.h"
+#include "sockets/privatenetwork.h"
 
 #include <QFile>
 #include <QProcess>

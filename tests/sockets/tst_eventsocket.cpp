@@ -1,7 +1,7 @@
-#include "eventsocket.h"
-#include "eventsocketarray.h"
-#include "privatenetwork.h"
-#include "runtimeerror.h"
+#include "sockets/eventsocket.h"
+#include "sockets/eventsocketarray.h"
+#include "sockets/privatenetwork.h"
+#include "core/runtimeerror.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

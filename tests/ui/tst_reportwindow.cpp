@@ -1,9 +1,9 @@
-#include "fakeplatform.h"
-#include "reportwindow.h"
-#include "scripteddialogs.h"
+#include "fakes/windowfixture.h"
+#include "ui/imagelists.h"
+#include "ui/reportwindow.h"
 
+#include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,17 +17,10 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// A stand-in for the port scanner: a tool window that holds a txtIP box.
-class ScannerStandIn : public ToolWindow
+ReportRequest traceRequest()
 {
-public:
-    explicit ScannerStandIn(ToolRegistry& tools)
-        : ToolWindow(tools, QIcon(), QSize(100, 100))
-    {
-        auto* box = new QLineEdit(QStringLiteral("127.0.0.1"), this);
-        box->setObjectName(QStringLiteral("txtIP"));
-    }
-};
+    return {QStringLiteral("Save Trace Route"), ImageList3::icon(9), QStringLiteral("Traced_10.200.3.2.txt")};
+}
 
 } // namespace
 
@@ -35,40 +28,31 @@ class TestReportWindow : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
-    Platform platform = fakes.platform();
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     QTemporaryDir dir;
 
-    ReportWindow* showReport(Tool instance, const QStringList& lines)
+    ReportWindow* showReport(Tool instance, const QStringList& lines, const ReportRequest& request = traceRequest())
     {
-        ReportWindow* report = ReportWindow::open(*tools, instance);
+        ReportWindow* report = ReportWindow::open(f->tools(), instance, request);
         report->clear();
         for (const QString& line : lines)
             report->List_Add(line);
         return report;
     }
 
-    void saveTo(ReportWindow* report, const QString& path)
+    void saveTo(ReportWindow* report, const std::optional<QString>& path)
     {
-        dialogs.fileNames.push_back(path);
-        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        f->dialogs.fileNames.push_back(path);
+        QTest::mouseClick(child<QPushButton>(report, QStringLiteral("Command1")), Qt::LeftButton);
     }
 
 private Q_SLOTS:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        tools = std::make_unique<ToolRegistry>(platform, dialogs);
-        ReportWindow::registerInstances(*tools);
-        tools->registerTool<ScannerStandIn>(Tool::FrmPortScanner);
+        f = std::make_unique<WindowFixture>();
+        ReportWindow::registerInstances(f->tools());
     }
-    void cleanup()
-    {
-        for (Tool t : {Tool::FrmSaveTrace, Tool::FrmPortScannerReport, Tool::FrmIpCalcSave, Tool::FrmPortScanner})
-            delete tools->find(t);
-    }
+    void cleanup() { f.reset(); }
 
     void savedBytes_data()
     {
@@ -106,51 +90,53 @@ private Q_SLOTS:
 
     void cancelWritesNothing()
     {
+        // A relative name lands in the current folder, where the dialog
+        // starts: were the proposed name used despite Cancel, it would be here.
+        QTemporaryDir start;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start.path()));
         ReportWindow* report = showReport(Tool::FrmSaveTrace, {"a"});
-        const QString path = dir.filePath(QStringLiteral("untouched.txt"));
-        dialogs.fileNames.push_back(std::nullopt);
 
-        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        saveTo(report, std::nullopt);
 
-        QCOMPARE(dialogs.saveRequests.size(), 1);
-        QVERIFY(!QFile::exists(path));
+        QDir::setCurrent(before);
+        QCOMPARE(f->dialogs.saveRequests.size(), 1);
+        QCOMPARE(QDir(start.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(report->lines(), QStringList{"a"}); // saving never changes the report
     }
 
-    void saveDialogIsSetUpPerInstance()
+    void saveDialogProposesTheCallersName()
     {
-        // The scanner is not open: its box's initial text names the file.
-        saveTo(showReport(Tool::FrmPortScannerReport, {}), QString());
-        tools->OpenToolWindow(Tool::FrmPortScanner)->findChild<QLineEdit*>(QStringLiteral("txtIP"))
-            ->setText(QStringLiteral("10.200.3.2"));
-        saveTo(showReport(Tool::FrmPortScannerReport, {}), QString());
+        saveTo(showReport(Tool::FrmPortScannerReport, {},
+                          {QStringLiteral("Port Scanner Report"), portScannerReportIcon(),
+                           QStringLiteral("Scanned_127.0.0.1.txt")}),
+               QString());
         saveTo(showReport(Tool::FrmSaveTrace, {}), QString());
-        saveTo(showReport(Tool::FrmIpCalcSave, {}), QString());
 
-        QCOMPARE(dialogs.saveRequests.size(), 4);
-        const SaveFileRequest& first = dialogs.saveRequests[0];
+        QCOMPARE(f->dialogs.saveRequests.size(), 2);
+        const SaveFileRequest& first = f->dialogs.saveRequests[0];
         QCOMPARE(first.title, QStringLiteral("Select the destination file"));
         QCOMPARE(first.filter, QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"));
         QCOMPARE(first.defaultExtension, QStringLiteral("txt"));
         QCOMPARE(first.fileName, QStringLiteral("Scanned_127.0.0.1.txt"));
-        QCOMPARE(dialogs.saveRequests[1].fileName, QStringLiteral("Scanned_10.200.3.2.txt"));
-        QCOMPARE(dialogs.saveRequests[2].fileName, QStringLiteral("Traced_.txt"));
-        QCOMPARE(dialogs.saveRequests[3].fileName, QStringLiteral("IP Calculation.txt"));
+        QCOMPARE(f->dialogs.saveRequests[1].fileName, QStringLiteral("Traced_10.200.3.2.txt"));
     }
 
     void instancesHaveTheirCaptionsAndStayUnique()
     {
         ReportWindow* trace = showReport(Tool::FrmSaveTrace, {"old"});
         QCOMPARE(trace->windowTitle(), QStringLiteral("Save Trace Route"));
-        QCOMPARE(showReport(Tool::FrmPortScannerReport, {})->windowTitle(), QStringLiteral("Port Scanner Report"));
-        QCOMPARE(showReport(Tool::FrmIpCalcSave, {})->windowTitle(), QStringLiteral("Save IP Calculation"));
+        QCOMPARE(trace->objectName(), QStringLiteral("FrmSaveTrace"));
+        QCOMPARE(showReport(Tool::FrmIpCalcSave, {}, {QStringLiteral("Save IP Calculation"), ImageList3::icon(16), {}})
+                     ->windowTitle(),
+                 QStringLiteral("Save IP Calculation"));
 
         // Reopening reuses the window and the tool replaces its lines.
         QCOMPARE(showReport(Tool::FrmSaveTrace, {"new"}), trace);
         QCOMPARE(trace->lines(), QStringList{"new"});
 
         QTest::mouseClick(trace->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmSaveTrace));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmSaveTrace));
     }
 };
 

@@ -1,0 +1,32 @@
+#include "ui/runguard.h"
+
+#include "core/yieldtoeventloop.h"
+
+RunGuard::RunGuard(QObject* window, bool& running, std::function<void()> whenDone)
+    : mWindow(window)
+    , mRunning(running)
+    , mWhenDone(std::move(whenDone))
+{
+    mRunning = true;
+}
+
+RunGuard::~RunGuard()
+{
+    finish();
+}
+
+void RunGuard::finish()
+{
+    if (mFinished || !mWindow)
+        return;
+    mFinished = true;
+    mRunning = false;
+    if (mWhenDone)
+        mWhenDone();
+}
+
+QCoro::Task<bool> RunGuard::yield()
+{
+    co_await yieldToEventLoop();
+    co_return alive();
+}
