@@ -253,8 +253,10 @@ void FrmMain::createStatusBar()
     mPanels[2]->setMinimumWidth(110);
     mPanels[3]->setFixedWidth(28);
     mPanels[3]->setAlignment(Qt::AlignCenter);
-    mPanels[1]->setAccessibleName(QStringLiteral("Current Local Computer Name"));
-    mPanels[2]->setAccessibleName(QStringLiteral("Current Local IP Address"));
+    // The two text panels have no accessible name of their own, so that a
+    // screen reader reads the name and address they show.
+    mPanels[1]->setAccessibleDescription(QStringLiteral("Current Local Computer Name"));
+    mPanels[2]->setAccessibleDescription(QStringLiteral("Current Local IP Address"));
     mPanels[3]->setAccessibleName(QStringLiteral("Bandwidth Meter"));
     mPanels[3]->setToolTip(QStringLiteral("Bandwidth Meter"));
 }
@@ -319,6 +321,9 @@ QCoro::Task<> FrmMain::MDIForm_QueryUnload()
     }
     SaveSettings(mSettings);
     hide();
+    // Running operations are abandoned, not asked: destroying their windows
+    // ends each one through its guard before the program's services go.
+    mTools.destroyAll();
     Q_EMIT programEnded();
 }
 

@@ -4,8 +4,10 @@
 #include "shell/settingsstore.h"
 #include "ui/toolwindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -25,6 +27,7 @@ Q_DECLARE_METATYPE(Tool)
 namespace {
 
 std::map<Tool, int> created;
+int closesAsked = 0;
 
 // Stands in for every tool window: counts how often each tool is made.
 class ProbeWindow : public ToolWindow
@@ -41,6 +44,14 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(label);
         layout->addWidget(box);
+    }
+
+protected:
+    // Refuses, as a window with a running operation does.
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closesAsked;
+        event->ignore();
     }
 };
 
@@ -92,6 +103,7 @@ private Q_SLOTS:
     void init()
     {
         created.clear();
+        closesAsked = 0;
         fakes.sound.played.clear();
         fakes.shell.opened.clear();
         store = std::make_unique<TemporarySettingsStore>();
@@ -120,6 +132,13 @@ private Q_SLOTS:
         QCOMPARE(panel2->toolTip(), QStringLiteral("Current Local Computer Name"));
         QCOMPARE(panel3->toolTip(), QStringLiteral("Current Local IP Address"));
         QCOMPARE(panel4->toolTip(), QStringLiteral("Bandwidth Meter"));
+        // A screen reader reads what the text panels show, and what they are.
+        for (auto [panel, description] : {std::pair{panel2, "Current Local Computer Name"},
+                                          std::pair{panel3, "Current Local IP Address"}}) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(panel);
+            QCOMPARE(reader->text(QAccessible::Name), qobject_cast<QLabel*>(panel)->text());
+            QCOMPARE(reader->text(QAccessible::Description), QLatin1String(description));
+        }
     }
 
     void storedSettingsShapeTheStart_data()
@@ -367,7 +386,9 @@ private Q_SLOTS:
 
         QTRY_COMPARE(ended.count(), 1);
         QVERIFY(fakes.sound.played.last().endsWith(QStringLiteral("/Sounds/shutdown.wav")));
-        QVERIFY(w->tools().find(Tool::FrmPing)); // the tool window was not closed
+        // The tool window was not asked; it is gone before the program ends.
+        QCOMPARE(closesAsked, 0);
+        QVERIFY(!w->tools().find(Tool::FrmPing));
         const QStringList expected = {"Settings/maximise=1",     "Settings/startupsound=1",
                                       "Settings/shutdownsound=1", "Settings/bandwidth=1",
                                       "Settings/alwaysontop=1",  "Web Update/WebUpdateURL=http://127.0.0.1/u.txt"};
