@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace {
@@ -44,11 +44,6 @@ const std::map<std::uint32_t, StatusTexts> statusTexts = {
     {11050, {"General Failure", "General Failure"}},
 };
 
-// Linux sockets need no start-up: it always succeeds and grants version 1.1
-// (major in the low byte) with no limit on sockets worth reporting.
-constexpr qint16 GrantedVersion = 0x0101;
-constexpr qint16 MaxSockets = 32767;
-
 // Only blanks: the host box holds nothing else worth keeping apart.
 QString trimBlanks(const QString& text)
 {
@@ -63,25 +58,63 @@ QString trimBlanks(const QString& text)
 
 } // namespace
 
-EchoService::EchoService(Column column, const Platform& platform, ProcedureErrorReporter* reporter, Actions actions,
-                         QObject* parent)
+EchoProfile EchoProfile::ping()
+{
+    EchoProfile p;
+    // The window fills the data from its size box.
+    p.dataSize = 0;
+    return p;
+}
+
+EchoProfile EchoProfile::online()
+{
+    EchoProfile p;
+    p.texts = Texts::Short;
+    p.yieldsAfterSend = 1;
+    p.yieldsInGetRCode = 2;
+    return p;
+}
+
+EchoProfile EchoProfile::scanner()
+{
+    EchoProfile p = online();
+    p.errors = Procedure::IgnoreErrors;
+    return p;
+}
+
+EchoProfile EchoProfile::trace()
+{
+    EchoProfile p;
+    p.lookupFailureSetsFailureFlag = false;
+    p.replyLimit = std::numeric_limits<qint32>::max();
+    p.silentProbeIsARow = true;
+    return p;
+}
+
+EchoService::EchoService(const EchoProfile& profile, const Platform& platform, ProcedureErrorReporter* reporter,
+                         Actions actions, QObject* parent)
     : QObject(parent)
-    , mColumn(column)
+    , mProfile(profile)
     , mPlatform(platform)
     , mReporter(reporter)
     , mActions(std::move(actions))
 {
-    if (column != Column::Ping)
-        EchoData = QByteArray(32, ' ');
 }
 
-QString EchoService::statusText(std::uint32_t status, Column column)
+EchoRun& EchoService::startRun()
+{
+    mRun = EchoRun{};
+    mRun.EchoData = QByteArray(mProfile.dataSize, ' ');
+    return mRun;
+}
+
+QString EchoService::statusText(std::uint32_t status, EchoProfile::Texts texts)
 {
     const auto it = statusTexts.find(status);
     if (it == statusTexts.end())
         return QString();
-    const bool shortTexts = column == Column::Online || column == Column::Scanner;
-    return QString::fromLatin1(shortTexts ? it->second.onlineAndScanner : it->second.pingAndTrace);
+    return QString::fromLatin1(texts == EchoProfile::Texts::Short ? it->second.onlineAndScanner
+                                                                  : it->second.pingAndTrace);
 }
 
 int EchoService::HiByte(qint16 word)
@@ -94,50 +127,26 @@ int EchoService::LoByte(qint16 word)
     return word & 0xff;
 }
 
-bool EchoService::reportsErrors() const
+Procedure EchoService::procedure(const char* name) const
 {
-    return mColumn != Column::Scanner;
+    return Procedure(QLatin1String(name), mProfile.errors, mReporter);
 }
 
-void EchoService::show(const std::function<void(const QString&)>& target, const QString& text)
-{
-    if (target)
-        target(text);
-}
-
+// Linux sockets need no start-up and no release, and grant every version: the
+// two calls stay where a run's steps name them, and do nothing.
 void EchoService::vbWSAStartup()
 {
-    Procedure proc(QStringLiteral("vbWSAStartup"), reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors,
-                   mReporter);
-    proc.step([&] { StartupResult = 0; });
-    proc.step([&] {
-        const int major = LoByte(GrantedVersion);
-        const int minor = HiByte(GrantedVersion);
-        QString refusal;
-        if (major < 1 || (major == 1 && minor < 1))
-            refusal = QStringLiteral("WinSock Version %1.%2 is Not supported ").arg(major).arg(minor);
-        else if (MaxSockets < 0)
-            refusal = QStringLiteral("This application requires a minimum of 0 supported sockets.");
-        if (refusal.isEmpty())
-            return;
-        LastMessage = refusal;
-        show(mActions.showStartupMessage, LastMessage);
-        FailureFlag = 1;
-        std::_Exit(EXIT_FAILURE);
-    });
 }
 
 void EchoService::vbWSACleanup()
 {
-    StartupResult = 0;
 }
 
 QCoro::Task<bool> EchoService::vbGetHostByName()
 {
     QPointer self(this);
     Resolver& resolver = *mPlatform.resolver;
-    Procedure proc(QStringLiteral("vbGetHostByName"),
-                   reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
+    Procedure proc = procedure("vbGetHostByName");
     QString host;
     bool resolved = false;
     proc.step([&] {
@@ -156,92 +165,93 @@ QCoro::Task<bool> EchoService::vbGetHostByName()
     proc.step([&] {
         if (!lookup.addresses.isEmpty())
             return;
-        LastMessage = QStringLiteral("Winsock Error %1").arg(lookup.error);
-        show(mActions.showLookupMessage, LastMessage);
-        if (mColumn != Column::Trace)
-            FailureFlag = 1;
+        mRun.LastMessage = QStringLiteral("Winsock Error %1").arg(lookup.error);
+        if (mActions.showLookupMessage)
+            mActions.showLookupMessage(mRun.LastMessage);
+        if (mProfile.lookupFailureSetsFailureFlag)
+            mRun.FailureFlag = 1;
     });
     proc.step([&] {
         if (lookup.addresses.isEmpty())
             return;
-        EchoAddress = lookup.addresses.first();
-        ResolvedIP = EchoAddress.toString();
+        mRun.EchoAddress = lookup.addresses.first();
+        mRun.ResolvedIP = mRun.EchoAddress.toString();
         resolved = true;
     });
     // A look-up left through Abort resolved nothing either: without the flag
     // the run would ping the previous host (or 0.0.0.0, this machine).
-    if (proc.aborted() && mColumn != Column::Trace)
-        FailureFlag = 1;
+    if (proc.aborted() && mProfile.lookupFailureSetsFailureFlag)
+        mRun.FailureFlag = 1;
     co_return resolved;
 }
 
 void EchoService::vbIcmpCreateFile()
 {
-    Procedure proc(QStringLiteral("vbIcmpCreateFile"),
-                   reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
+    Procedure proc = procedure("vbIcmpCreateFile");
     proc.step([&] {
         mPlatform.echo->ensureAccess();
-        EchoHandle = true;
+        mRun.EchoHandle = true;
     });
 }
 
 void EchoService::vbIcmpCloseHandle()
 {
-    EchoHandle = false;
+    mRun.EchoHandle = false;
 }
 
 QCoro::Task<> EchoService::vbIcmpSendEcho()
 {
     QPointer self(this);
     IcmpEcho& echo = *mPlatform.echo;
-    Procedure proc(QStringLiteral("vbIcmpSendEcho"),
-                   reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors, mReporter);
-    const bool yieldsAfterSend = mColumn == Column::Online || mColumn == Column::Scanner;
+    Procedure proc = procedure("vbIcmpSendEcho");
 
     if (!co_await proc.step(1, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
         co_return;
 
     std::optional<EchoReply> answer;
     const bool sent = co_await proc.step(2, [&]() -> QCoro::Task<> {
-        if (EchoData.size() > MaxDataLength)
+        if (mRun.EchoData.size() > MaxDataLength)
             throw RuntimeError(RuntimeError::Overflow);
         // A request without a handle gets no answer.
-        if (!EchoHandle)
+        if (!mRun.EchoHandle)
             co_return;
-        answer = co_await echo.sendEcho(EchoAddress, EchoData, Ttl, Timeout);
+        answer = co_await echo.sendEcho(mRun.EchoAddress, mRun.EchoData, mRun.Ttl, Timeout, this);
     });
     if (!sent || !self)
         co_return;
     if (answer) {
-        Reply = *answer;
+        mRun.Reply = *answer;
     } else {
-        Reply = EchoReply{};
-        Reply.status = IcmpStatus::RequestTimedOut;
+        mRun.Reply = EchoReply{};
+        mRun.Reply.status = IcmpStatus::RequestTimedOut;
     }
 
-    if (yieldsAfterSend) {
+    for (int i = 0; i < mProfile.yieldsAfterSend; ++i) {
         if (!co_await proc.step(3, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
             co_return;
     }
 
     if (!answer) {
-        proc.step(4, [&] {
-            if (mActions.noReply)
+        co_await proc.step(4, [&]() -> QCoro::Task<> {
+            if (mProfile.silentProbeIsARow) {
+                ++mRun.ReplyCount;
+                co_await GetRCode();
+            } else if (mActions.noReply) {
                 mActions.noReply();
+            }
         });
         co_return;
     }
 
     // Every reply is counted and translated, also one that follows an error
     // status.
-    const qint32 replyLimit = mColumn == Column::Trace ? std::numeric_limits<qint32>::max() : 32767;
     if (!proc.step(6, [&] {
-            if (ReplyCount >= replyLimit)
+            if (mRun.ReplyCount >= mProfile.replyLimit)
                 throw RuntimeError(RuntimeError::Overflow);
-            ++ReplyCount;
+            ++mRun.ReplyCount;
         }))
         co_return;
-    if (!proc.step(7, [&] { ReplyAddress = Reply.address.toString(); }))
+    if (!proc.step(7, [&] { mRun.ReplyAddress = mRun.Reply.address.toString(); }))
         co_return;
     co_await proc.step(8, [&]() -> QCoro::Task<> { co_await GetRCode(); });
 }
@@ -249,20 +259,18 @@ QCoro::Task<> EchoService::vbIcmpSendEcho()
 QCoro::Task<> EchoService::GetRCode()
 {
     QPointer self(this);
-    Procedure proc(QStringLiteral("GetRCode"), reportsErrors() ? Procedure::ReportErrors : Procedure::IgnoreErrors,
-                   mReporter);
-    const int yields = mColumn == Column::Online || mColumn == Column::Scanner ? 2 : 1;
+    Procedure proc = procedure("GetRCode");
 
-    if (!proc.step([&] { StatusText = statusText(Reply.status, mColumn); }))
+    if (!proc.step([&] { mRun.StatusText = statusText(mRun.Reply.status, mProfile.texts); }))
         co_return;
-    for (int i = 0; i < yields; ++i) {
+    for (int i = 0; i < mProfile.yieldsInGetRCode; ++i) {
         if (!co_await proc.step(2, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
             co_return;
     }
     proc.step(3, [&] {
-        const std::function<void()>& action = StatusText == QLatin1String("Success") ? mActions.success
-                                              : StatusText.isEmpty()                 ? mActions.emptyStatus
-                                                                                     : mActions.otherStatus;
+        const std::function<void()>& action = mRun.StatusText == QLatin1String("Success") ? mActions.success
+                                              : mRun.StatusText.isEmpty()                 ? mActions.emptyStatus
+                                                                                          : mActions.otherStatus;
         if (action)
             action();
     });

@@ -7,20 +7,12 @@
 #include "core/numberformat.h"
 #include "platform/resolver.h"
 #include "core/yieldtoeventloop.h"
+#include "ui/blankremover.h"
+#include "ui/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 
 namespace {
 
@@ -29,114 +21,24 @@ const QSize designedSize(345, 330);
 const QString pingCaption = QStringLiteral("Ping");
 const QString stopCaption = QStringLiteral("Stop");
 
-QLineEdit* centredBox(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setAlignment(Qt::AlignCenter);
-    return box;
-}
-
-QLabel* caption(const QString& name, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 FrmPing::FrmPing(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(4), designedSize)
 {
-    setObjectName(QStringLiteral("FrmPing"));
-    setWindowTitle(QStringLiteral("Ping"));
+    setupUi(this);
     setFont(timesFont());
-
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-
-    Host = centredBox(QStringLiteral("Host"), QStringLiteral("127.0.0.1"), Frame1);
-    Host->setMinimumWidth(130);
-    lblIpHost = caption(QStringLiteral("lblIpHost"), QStringLiteral("Ip/Host:"), Host, Frame1);
-    lblPingTimes = centredBox(QStringLiteral("lblPingTimes"), QStringLiteral("4"), Frame1);
-    lblPings = caption(QStringLiteral("lblPings"), QStringLiteral("Ping(s):"), lblPingTimes, Frame1);
-    lblPacketSize = centredBox(QStringLiteral("lblPacketSize"), QStringLiteral("32"), Frame1);
-    lblPacket = caption(QStringLiteral("lblPacket"), QStringLiteral("Packet:"), lblPacketSize, Frame1);
-    for (QLineEdit* box : {lblPingTimes, lblPacketSize})
-        box->setFixedWidth(52);
-
-    Image1 = new QLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-
-    cmdPing = new QPushButton(pingCaption, Frame1);
-    cmdPing->setObjectName(QStringLiteral("cmdPing"));
-    cmdPing->setDefault(true);
-    cmdClose = new QPushButton(QStringLiteral("Close"), Frame1);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPing);
-    buttons->addWidget(cmdClose);
-
-    auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(lblIpHost, 0, 0);
-    grid->addWidget(Host, 1, 0);
-    grid->addLayout(buttons, 2, 0);
-    grid->addWidget(lblPings, 0, 1);
-    grid->addWidget(lblPingTimes, 0, 2);
-    grid->addWidget(lblPacket, 1, 1);
-    grid->addWidget(lblPacketSize, 1, 2);
-    grid->addWidget(Image1, 0, 3, 3, 1);
-    grid->setHorizontalSpacing(10);
-    Frame1->setFixedSize(Frame1->sizeHint());
-
-    txtStatus = new QPlainTextEdit(this);
-    txtStatus->setObjectName(QStringLiteral("txtStatus"));
-    txtStatus->setAccessibleName(QStringLiteral("Status"));
-    txtStatus->setReadOnly(true);
-    txtStatus->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtStatus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    // The frame keeps its size, centred at the top; the status box takes the
-    // rest of the window.
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1, 0, Qt::AlignHCenter);
-    layout->addWidget(txtStatus, 1);
-    layout->setContentsMargins(6, 6, 6, 6);
-
-    setTabOrder(Host, lblPingTimes);
-    setTabOrder(lblPingTimes, lblPacketSize);
-    setTabOrder(lblPacketSize, cmdPing);
-    setTabOrder(cmdPing, cmdClose);
-    setTabOrder(cmdClose, txtStatus);
-
-    for (QLineEdit* box : {Host, lblPingTimes, lblPacketSize})
-        box->installEventFilter(this);
+    BlankRemover::watch({Host, lblPingTimes, lblPacketSize});
 
     EchoService::Actions actions;
     actions.hostText = [this] { return Host->text(); };
     actions.setHostText = [this](const QString& text) { Host->setText(text); };
-    actions.showStartupMessage = [this](const QString& text) { txtStatus->setPlainText(text); };
-    actions.showLookupMessage = actions.showStartupMessage;
+    actions.showLookupMessage = [this](const QString& text) { txtStatus->setPlainText(text); };
     actions.noReply = [this] { appendStatus(QStringLiteral(" Request Timeout\r\n")); };
-    actions.success = [this] {
-        const EchoReply& reply = mEcho->Reply;
-        TotalTime += qint32(reply.roundTripTime);
-        ++mSuccessCount;
-        appendStatus(QStringLiteral(" Reply from %1: Bytes = %2 RTT = %3ms TTL = %4\r\n")
-                         .arg(mEcho->ReplyAddress)
-                         .arg(reply.dataSize)
-                         .arg(reply.roundTripTime)
-                         .arg(reply.ttl));
-    };
+    actions.success = [this] { replyArrived(); };
     // Ends with a line break so that the next answer starts a line of its own.
-    actions.otherStatus = [this] { appendStatus(mEcho->StatusText + QStringLiteral("\r\n")); };
-    mEcho = new EchoService(EchoService::Column::Ping, platform(), &dialogs(), std::move(actions), this);
+    actions.otherStatus = [this] { appendStatus(mEcho->run().StatusText + QStringLiteral("\r\n")); };
+    mEcho = new EchoService(EchoProfile::ping(), platform(), &dialogs(), std::move(actions), this);
 
     connect(cmdPing, &QPushButton::clicked, this, [this] { cmdPing_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
@@ -147,8 +49,6 @@ void FrmPing::Form_Load()
     Procedure proc(QStringLiteral("Form_Load"), Procedure::ReportErrors, &dialogs());
     proc.step([&] { Image1->setPixmap(windowIcon().pixmap(32, 32)); });
     proc.step([&] { StopFlag = 0; });
-    // The sockets layer of Linux needs no start for the program; the check
-    // below still runs the family's own start and release once.
     proc.step([&] { mEcho->vbWSAStartup(); });
     proc.step([&] { mEcho->vbWSACleanup(); });
 }
@@ -164,6 +64,18 @@ void FrmPing::appendStatus(const QString& text)
     txtStatus->ensureCursorVisible();
 }
 
+void FrmPing::replyArrived()
+{
+    const EchoRun& run = mEcho->run();
+    TotalTime += qint32(run.Reply.roundTripTime);
+    ++mSuccessCount;
+    appendStatus(QStringLiteral(" Reply from %1: Bytes = %2 RTT = %3ms TTL = %4\r\n")
+                     .arg(run.ReplyAddress)
+                     .arg(run.Reply.dataSize)
+                     .arg(run.Reply.roundTripTime)
+                     .arg(run.Reply.ttl));
+}
+
 void FrmPing::showIdle()
 {
     cmdPing->setText(pingCaption);
@@ -172,7 +84,6 @@ void FrmPing::showIdle()
 
 QCoro::Task<> FrmPing::cmdPing_Click()
 {
-    QPointer self(this);
     Procedure proc(QStringLiteral("cmdPing_Click"), Procedure::IgnoreErrors);
 
     if (Host->text().isEmpty()) {
@@ -183,14 +94,18 @@ QCoro::Task<> FrmPing::cmdPing_Click()
     if (cmdPing->text() == stopCaption) {
         StopFlag = -1;
         showIdle();
-        // The run ends when its request returns; a new run waits for that.
+        // The run ends when its look-up or request returns; a new run waits
+        // for that, and the end of the run enables the button again.
         cmdPing->setEnabled(false);
         co_return;
     }
     if (mRunning)
         co_return;
 
-    mRunning = true;
+    RunGuard run(this, mRunning, [this] {
+        showIdle();
+        cmdPing->setEnabled(true);
+    });
     // A stop that came during the last request of the previous run found no
     // further pass to end; it must not end this run.
     StopFlag = 0;
@@ -199,19 +114,17 @@ QCoro::Task<> FrmPing::cmdPing_Click()
 
     HostLookup found;
     co_await proc.step([&]() -> QCoro::Task<> { found = co_await platform().resolver->lookupHost(Host->text()); });
-    if (!self)
+    if (!run.alive())
         co_return;
     if (found.addresses.isEmpty()) {
         txtStatus->setPlainText(QStringLiteral("Unable To Resolve Host"));
-        showIdle();
-        mRunning = false;
         co_return;
     }
 
+    EchoRun& echo = mEcho->startRun();
     proc.step([&] {
         TotalTime = 0;
         mSuccessCount = 0;
-        mEcho->ReplyCount = 0;
     });
     proc.step([&] { txtStatus->clear(); });
     proc.step([&] {
@@ -220,31 +133,29 @@ QCoro::Task<> FrmPing::cmdPing_Click()
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
         // Longer data only ever fails with Overflow when it is sent, so no
         // more of it is built than that takes.
-        mEcho->EchoData = QByteArray(qsizetype(std::min(size, double(EchoService::MaxDataLength + 1))), ' ');
+        echo.EchoData = QByteArray(qsizetype(std::min(size, double(EchoService::MaxDataLength + 1))), ' ');
     });
     proc.step([&] { mEcho->vbWSAStartup(); });
     co_await proc.step([&]() -> QCoro::Task<> { co_await mEcho->vbGetHostByName(); });
-    if (!self)
+    if (!run.alive())
         co_return;
     proc.step([&] { mEcho->vbIcmpCreateFile(); });
-    proc.step([&] { mEcho->Ttl = 255; });
+    proc.step([&] { echo.Ttl = 255; });
 
     const double passes = LeadingNumber(lblPingTimes->text());
     for (double pass = 1; pass <= passes; ++pass) {
-        if (mEcho->FailureFlag == 1) {
-            mEcho->FailureFlag = 0;
+        if (echo.FailureFlag == 1) {
+            echo.FailureFlag = 0;
             break;
         }
         if (StopFlag == -1) {
             StopFlag = 0;
             mEcho->vbIcmpCloseHandle();
             mEcho->vbWSACleanup();
-            cmdPing->setEnabled(true);
-            mRunning = false;
             co_return;
         }
         co_await proc.step([&]() -> QCoro::Task<> { co_await mEcho->vbIcmpSendEcho(); });
-        if (!self)
+        if (!run.alive())
             co_return;
     }
 
@@ -256,9 +167,6 @@ QCoro::Task<> FrmPing::cmdPing_Click()
         TotalTime = qint32(roundHalfEven(double(TotalTime) / mSuccessCount));
     });
     appendStatus(QStringLiteral("\r\n Average Speed: %1.").arg(TotalTime));
-    showIdle();
-    cmdPing->setEnabled(true);
-    mRunning = false;
 }
 
 QCoro::Task<> FrmPing::cmdClose_Click()
@@ -272,58 +180,6 @@ QCoro::Task<> FrmPing::cmdClose_Click()
     if (!self)
         co_return;
     closeWindow();
-}
-
-QCoro::Task<> FrmPing::Host_KeyDown(int keyCode)
-{
-    QPointer self(this);
-    if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter)
-        co_return;
-    // The run goes on by itself; only its start belongs to this key press.
-    cmdPing_Click();
-    co_await yieldToEventLoop();
-    if (!self)
-        co_return;
-}
-
-void FrmPing::Host_LostFocus()
-{
-    Host->setText(Host->text().remove(QLatin1Char(' ')));
-}
-
-void FrmPing::lblPingTimes_LostFocus()
-{
-    lblPingTimes->setText(lblPingTimes->text().remove(QLatin1Char(' ')));
-}
-
-void FrmPing::lblPacketSize_LostFocus()
-{
-    lblPacketSize->setText(lblPacketSize->text().remove(QLatin1Char(' ')));
-}
-
-bool FrmPing::eventFilter(QObject* watched, QEvent* event)
-{
-    // Switching to another window is no loss of focus within this one.
-    if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
-        if (watched == Host)
-            Host_LostFocus();
-        else if (watched == lblPingTimes)
-            lblPingTimes_LostFocus();
-        else if (watched == lblPacketSize)
-            lblPacketSize_LostFocus();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in any box presses the default button once.
-            if (watched == Host)
-                Host_KeyDown(key);
-            else
-                cmdPing_Click();
-            return true;
-        }
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 void FrmPing::Form_QueryUnload(QCloseEvent* event)

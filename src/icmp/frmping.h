@@ -2,18 +2,15 @@
 
 #include "ui/toolwindow.h"
 
+#include "ui_frmping.h"
+
 #include <QCoroTask>
 
 class EchoService;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // The ping tool: sends a number of echo requests to one host, one after
 // another, and writes a line per answer and the average reply time.
-class FrmPing : public ToolWindow
+class FrmPing : public ToolWindow, private Ui::FrmPing
 {
     Q_OBJECT
 
@@ -22,32 +19,16 @@ public:
 
     QCoro::Task<> cmdPing_Click();
     QCoro::Task<> cmdClose_Click();
-    QCoro::Task<> Host_KeyDown(int keyCode);
-    void Host_LostFocus();
-    void lblPingTimes_LostFocus();
-    void lblPacketSize_LostFocus();
 
 protected:
     void Form_Load() override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void appendStatus(const QString& text);
+    void replyArrived();
     void showIdle();
     void Form_QueryUnload(QCloseEvent* event);
-
-    QFrame* Frame1;
-    QLabel* lblIpHost;
-    QLineEdit* Host;
-    QLabel* lblPings;
-    QLineEdit* lblPingTimes;
-    QLabel* lblPacket;
-    QLineEdit* lblPacketSize;
-    QLabel* Image1;
-    QPushButton* cmdPing;
-    QPushButton* cmdClose;
-    QPlainTextEdit* txtStatus;
 
     EchoService* mEcho;
     qint16 StopFlag = 0;

@@ -1,145 +1,48 @@
 #include "icmp/frmtrace.h"
 
-#include "ui/dialogs.h"
 #include "core/ipv4address.h"
+#include "core/numberformat.h"
+#include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
 #include "icmp/hostentry.h"
-#include "ui/imagelists.h"
-#include "core/numberformat.h"
-#include "ui/reportwindow.h"
 #include "platform/resolver.h"
+#include "ui/blankremover.h"
+#include "ui/dialogs.h"
+#include "ui/enablewhilefilled.h"
+#include "ui/imagelists.h"
+#include "ui/portscantarget.h"
+#include "ui/reportwindow.h"
+#include "ui/rowopener.h"
+#include "ui/runguard.h"
 #include "ui/windowframe.h"
-#include "core/yieldtoeventloop.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <optional>
 
 namespace {
 
-const QSize designedSize(540, 380);
+const QSize designedSize(560, 380);
 
 const QString successText = QStringLiteral("Success");
 const QString timedOutText = QStringLiteral("Requested Timed Out");
 const QString unresolvedText = QStringLiteral("Unable To Resolve");
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+// The longest text the "IP" column shows.
+const QString longestStatusText = QStringLiteral("Destination Host Not Reachable");
 
 } // namespace
 
 FrmTrace::FrmTrace(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(9), designedSize)
 {
-    setObjectName(QStringLiteral("FrmTrace"));
-    setWindowTitle(QStringLiteral("Trace Route With API"));
-
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
+    setupUi(this);
     Frame1->setFont(timesFont());
-
-    Host = new QLineEdit(Frame1);
-    Host->setObjectName(QStringLiteral("Host"));
-    Host->setAlignment(Qt::AlignCenter);
-    Host->setMinimumWidth(200);
-    lblIPHost = label(QStringLiteral("lblIPHost"), QStringLiteral("IP/Host:"), Frame1);
-    lblIPHost->setBuddy(Host);
-    TraceRT2 = button(QStringLiteral("TraceRT2"), QStringLiteral("Trace Route"), Frame1);
-    TraceRT2->setDefault(true);
-    TraceRT2->setEnabled(false);
-    Close = button(QStringLiteral("Close"), QStringLiteral("Close"), Frame1);
-
-    lblIP = label(QStringLiteral("lblIP"), QStringLiteral("IP:"), Frame1);
-    IP = label(QStringLiteral("IP"), QString(), Frame1);
-    IP->setAlignment(Qt::AlignCenter);
-    IP->setFrameShape(QFrame::Panel);
-    IP->setFrameShadow(QFrame::Sunken);
-    // A label takes no focus, so its caption cannot be its buddy.
-    IP->setAccessibleName(QStringLiteral("IP"));
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("Resolve"), Frame1);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Save To File"), Frame1);
-    Command2->setEnabled(false);
-
-    Label1 = label(QStringLiteral("Label1"), QString(), Frame1);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAccessibleName(QStringLiteral("Status"));
-    Check1 = new QCheckBox(QStringLiteral("Resolve Ip To Host When Finished."), Frame1);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setChecked(true);
-    Image1 = label(QStringLiteral("Image1"), QString(), Frame1);
-    Image1->setAlignment(Qt::AlignCenter);
-
-    auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(lblIPHost, 0, 0);
-    grid->addWidget(Host, 0, 1);
-    grid->addWidget(TraceRT2, 0, 2);
-    grid->addWidget(Close, 0, 3);
-    grid->addWidget(lblIP, 1, 0);
-    grid->addWidget(IP, 1, 1);
-    grid->addWidget(Command1, 1, 2);
-    grid->addWidget(Command2, 1, 3);
-    grid->addWidget(Label1, 2, 0, 1, 2);
-    grid->addWidget(Check1, 2, 2, 1, 2);
-    grid->addWidget(Image1, 0, 4, 3, 1);
-    grid->setHorizontalSpacing(8);
-    Frame1->setFixedSize(Frame1->sizeHint());
-
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setAccessibleName(QStringLiteral("Hops"));
-    ListView1->setToolTip(QStringLiteral("Double Click To Port Scan Selected IP"));
-    ListView1->setHeaderLabels(
-        {QStringLiteral("Hop"), QStringLiteral("IP"), QStringLiteral("Host"), QStringLiteral("Time (ms)")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setAllColumnsShowFocus(true);
-    QHeaderView* header = ListView1->header();
-    header->setStretchLastSection(false);
-    header->resizeSection(HopColumn, 60);
-    header->resizeSection(IpColumn, 140);
-    header->resizeSection(TimeColumn, 80);
-    // The other columns keep their widths; "Host" takes what they leave.
-    header->setSectionResizeMode(HostColumn, QHeaderView::Stretch);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1, 0, Qt::AlignHCenter);
-    layout->addWidget(ListView1, 1);
-    layout->setContentsMargins(6, 6, 6, 6);
-
-    setTabOrder(Host, TraceRT2);
-    setTabOrder(TraceRT2, Close);
-    setTabOrder(Close, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Check1);
-    setTabOrder(Check1, ListView1);
-
-    Host->installEventFilter(this);
-    ListView1->installEventFilter(this);
+    fitColumns();
+    BlankRemover::watch({Host});
+    enableWhileFilled(Host, TraceRT2);
+    openRowsWith(ListView1, [this] { ListView1_DblClick(); });
 
     EchoService::Actions actions;
     actions.hostText = [this] { return Host->text(); };
@@ -147,30 +50,32 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     actions.showLookupMessage = [this](const QString& text) {
         dialogs().messageBox(text, QString(), MessageIcon::None, MessageButtons::Ok);
     };
-    actions.noReply = [this] {
-        ++mEcho->ReplyCount;
-        mNoReply = true;
-    };
     actions.success = [this] { recordHop(); };
     actions.otherStatus = actions.success;
     actions.emptyStatus = actions.success;
-    mEcho = new EchoService(EchoService::Column::Trace, platform(), &dialogs(), std::move(actions), this);
+    mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), std::move(actions), this);
 
     Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &FrmTrace::Timer1_Timer);
-    Timer1->start();
+    Timer1->start(100);
 
     connect(TraceRT2, &QPushButton::clicked, this, [this] { TraceRT2_Click(); });
-    connect(Host, &QLineEdit::returnPressed, this, [this] {
-        if (TraceRT2->isEnabled())
-            TraceRT2_Click();
-    });
     connect(Close, &QPushButton::clicked, this, &FrmTrace::Close_Click);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { ListView1_DblClick(); });
+}
+
+void FrmTrace::fitColumns()
+{
+    QHeaderView* header = ListView1->header();
+    const QFontMetrics metrics(ListView1->font());
+    // Room for the cell's margins on both sides of the text.
+    const int padding = 2 * ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 12;
+    header->resizeSection(HopColumn, 60);
+    header->resizeSection(IpColumn, metrics.horizontalAdvance(longestStatusText) + padding);
+    header->resizeSection(TimeColumn, 80);
+    // The other columns keep their widths; "Host" takes what they leave.
+    header->setSectionResizeMode(HostColumn, QHeaderView::Stretch);
 }
 
 void FrmTrace::Form_Load()
@@ -186,8 +91,6 @@ void FrmTrace::clearHops()
     // A resolve or a save still walking the old rows ends at its next wait;
     // the new rows are free for the next one.
     ++mListGeneration;
-    mResolving = false;
-    mSaving = false;
     ListView1->clear();
 }
 
@@ -196,28 +99,27 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     // One trace at a time: a second one would share this window's echo state.
     if (mTracing)
         co_return;
-    QPointer self(this);
     Procedure proc(QStringLiteral("TraceRT2_Click"), Procedure::ReportErrors, &dialogs());
 
     if (!hostEntered(Host, dialogs()))
         co_return;
 
-    mTracing = true;
-    auto endTrace = [&] {
+    // A trace left because the host box was emptied keeps Resolve disabled.
+    bool hostEmptied = false;
+    RunGuard run(this, mTracing, [this, &hostEmptied] {
+        if (hostEmptied)
+            return;
         Command1->setEnabled(true);
         Command2->setEnabled(true);
-        mTracing = false;
-    };
+    });
 
+    EchoRun& echo = mEcho->startRun();
     proc.step([&] {
         Command1->setEnabled(false);
         Command2->setEnabled(false);
-        mEcho->ReplyCount = 0;
-        mEcho->EchoData = QByteArray(32, ' ');
-        // Left from the last trace, the target's address would end this one
-        // at its first silent hop, and an error flag at its first pass.
-        mEcho->ReplyAddress.clear();
-        mEcho->StatusFlag = 0;
+        // Nothing of the last trace may stand beside the new one's rows.
+        IP->clear();
+        Label1->clear();
         clearHops();
     });
     proc.step([&] { mEcho->vbWSAStartup(); });
@@ -225,23 +127,19 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
 
     bool resolved = false;
     co_await proc.step([&]() -> QCoro::Task<> { resolved = co_await mEcho->vbGetHostByName(); });
-    if (!self)
+    if (!run.alive())
         co_return;
     // Without an address there is nothing to trace: not the last target, and
     // not 0.0.0.0, which is this machine.
-    if (!resolved) {
-        endTrace();
+    if (!resolved)
         co_return;
-    }
-    proc.step([&] { IP->setText(mEcho->ResolvedIP); });
+    proc.step([&] { IP->setText(echo.ResolvedIP); });
 
     proc.step([&] { mEcho->vbIcmpCreateFile(); });
     // No right to send echo requests (already reported): every probe would
     // come back as a time-out.
-    if (!mEcho->EchoHandle) {
-        endTrace();
+    if (!echo.EchoHandle)
         co_return;
-    }
     proc.step([&] { Label1->setText(QStringLiteral("Tracing Route To ") + IP->text()); });
 
     // One probe per pass, its TTL one above the last whether or not that one
@@ -250,31 +148,20 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
         if (Host->text().isEmpty()) {
             Host->setFocus();
             mEcho->vbIcmpCloseHandle();
-            mTracing = false;
+            hostEmptied = true;
             co_return;
         }
-        if (mEcho->StatusFlag == 1) {
-            mEcho->StatusFlag = 0;
+        if (echo.StatusFlag == 1) {
+            echo.StatusFlag = 0;
             break;
         }
-        mEcho->Ttl = std::uint8_t(ttl);
-        co_await yieldToEventLoop();
-        if (!self)
+        echo.Ttl = std::uint8_t(ttl);
+        if (!co_await run.yield())
             co_return;
-        mNoReply = false;
         co_await mEcho->vbIcmpSendEcho();
-        if (!self)
+        if (!run.alive() || !co_await run.yield())
             co_return;
-        // The silent hop gets its row too.
-        if (mNoReply) {
-            co_await mEcho->GetRCode();
-            if (!self)
-                co_return;
-        }
-        co_await yieldToEventLoop();
-        if (!self)
-            co_return;
-        if (mEcho->ReplyAddress == IP->text()) {
+        if (echo.ReplyAddress == IP->text()) {
             Label1->setText(QStringLiteral("Trace Route has Completed"));
             break;
         }
@@ -284,11 +171,10 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     proc.step([&] { mEcho->vbWSAStartup(); });
     proc.step([&] { mEcho->vbWSACleanup(); });
     for (int i = 0; i < 2; ++i) {
-        co_await yieldToEventLoop();
-        if (!self)
+        if (!co_await run.yield())
             co_return;
     }
-    endTrace();
+    run.finish();
     if (Check1->isChecked())
         co_await Command1_Click();
 }
@@ -299,11 +185,12 @@ void FrmTrace::recordHop()
         Host->setFocus();
         return;
     }
-    const QString& status = mEcho->StatusText;
+    const EchoRun& echo = mEcho->run();
+    const QString& status = echo.StatusText;
     QString address;
     if (status.isEmpty()) {
         // Time to live ran out at a router: the row is that router.
-        address = mEcho->ReplyAddress;
+        address = echo.ReplyAddress;
     } else if (status == successText) {
         mEcho->vbWSACleanup();
         address = IP->text();
@@ -312,10 +199,10 @@ void FrmTrace::recordHop()
         address = status;
     } else {
         address = status;
-        mEcho->StatusFlag = 1;
+        mEcho->run().StatusFlag = 1;
     }
-    auto* row = new QTreeWidgetItem(ListView1, {QStringLiteral(" # ") + formatNumber(mEcho->ReplyCount, QStringLiteral("00")),
-                                                address, QString(), QString::number(mEcho->Reply.roundTripTime)});
+    auto* row = new QTreeWidgetItem(ListView1, {QStringLiteral(" # ") + formatNumber(echo.ReplyCount, QStringLiteral("00")),
+                                                address, QString(), QString::number(echo.Reply.roundTripTime)});
     if (ListView1->topLevelItemCount() == 1)
         ListView1->setCurrentItem(row);
     ListView1->scrollToItem(row);
@@ -325,12 +212,11 @@ QCoro::Task<> FrmTrace::Command1_Click()
 {
     if (mResolving || mTracing || ListView1->topLevelItemCount() == 0)
         co_return;
-    QPointer self(this);
     Procedure proc(QStringLiteral("Command1_Click"), Procedure::IgnoreErrors);
-    mResolving = true;
+    RunGuard run(this, mResolving);
     // A trace started meanwhile empties the list and ends the walk.
     const quint64 generation = mListGeneration;
-    auto ended = [&] { return !self || mListGeneration != generation; };
+    auto ended = [&] { return !run.alive() || mListGeneration != generation; };
 
     proc.step([&] { Command2->setEnabled(false); });
     proc.step([&] { mEcho->vbWSAStartup(); });
@@ -340,7 +226,6 @@ QCoro::Task<> FrmTrace::Command1_Click()
          index < ListView1->topLevelItemCount(); ++index) {
         if (Host->text().isEmpty()) {
             Host->setFocus();
-            mResolving = false;
             co_return;
         }
         QTreeWidgetItem* row = ListView1->topLevelItem(index);
@@ -375,7 +260,6 @@ QCoro::Task<> FrmTrace::Command1_Click()
     Label1->setText(QStringLiteral("Resolving IP To Host Is Complete."));
     Command2->setEnabled(true);
     mEcho->vbWSACleanup();
-    mResolving = false;
 }
 
 QCoro::Task<> FrmTrace::Command2_Click()
@@ -383,21 +267,13 @@ QCoro::Task<> FrmTrace::Command2_Click()
     // Two reports written into one list at once would mix their lines.
     if (mSaving)
         co_return;
-    QPointer self(this);
     Procedure proc(QStringLiteral("Command2_Click"), Procedure::IgnoreErrors);
-    mSaving = true;
+    RunGuard run(this, mSaving);
     const quint64 generation = mListGeneration;
     QPointer<ReportWindow> report;
     // The report is written a line at a time with the events of the program
     // in between: this window, the report window or the rows may go.
-    auto ended = [&] {
-        if (!self || mListGeneration != generation)
-            return true;
-        if (report)
-            return false;
-        mSaving = false;
-        return true;
-    };
+    auto ended = [&] { return !run.alive() || mListGeneration != generation || !report; };
 
     proc.step([&] { ListView1->setCurrentItem(ListView1->topLevelItem(0)); });
     proc.step([&] { report = ReportWindow::open(tools(), Tool::FrmSaveTrace,
@@ -432,45 +308,22 @@ QCoro::Task<> FrmTrace::Command2_Click()
                 co_return;
         }
     }
-    mSaving = false;
 }
 
 QCoro::Task<> FrmTrace::ListView1_DblClick()
 {
-    if (ListView1->topLevelItemCount() == 0)
+    QTreeWidgetItem* row = ListView1->currentItem();
+    if (ListView1->topLevelItemCount() == 0 || !row)
         co_return;
+    const QString address = row->text(IpColumn);
     QPointer self(this);
-    QPointer<ToolWindow> scanner = tools().OpenToolWindow(Tool::FrmPortScanner);
+    PortScanTarget* scanner = tools().openAs<PortScanTarget>(Tool::FrmPortScanner);
     if (!scanner)
         co_return;
-    auto ended = [&] { return !self || !scanner; };
-
-    press(scanner, "cmdStop");
-    co_await yieldToEventLoop();
-    if (ended())
-        co_return;
-    press(scanner, "cmdClearList");
-    co_await yieldToEventLoop();
-    if (ended())
-        co_return;
-    QTreeWidgetItem* row = ListView1->currentItem();
-    auto* target = scanner->findChild<QLineEdit*>(QStringLiteral("txtIP"));
-    if (!row || !target)
-        co_return;
-    target->setText(row->text(IpColumn));
-    co_await yieldToEventLoop();
-    if (ended())
+    co_await scanner->takeTarget(address);
+    if (!self)
         co_return;
     tools().OpenToolWindow(Tool::FrmPortScanner);
-}
-
-void FrmTrace::press(QWidget* window, const char* name)
-{
-    // A disabled button has nothing to do: Stop is enabled only while a scan
-    // runs, Clear List whenever none does.
-    auto* b = window->findChild<QPushButton*>(QLatin1String(name));
-    if (b && b->isEnabled())
-        b->click();
 }
 
 void FrmTrace::Close_Click()
@@ -481,30 +334,9 @@ void FrmTrace::Close_Click()
 
 void FrmTrace::Timer1_Timer()
 {
-    TraceRT2->setEnabled(!Host->text().isEmpty());
+    // Undoes within 100 ms the disabling by a trace or a resolve once a row
+    // exists.
     Command2->setEnabled(ListView1->topLevelItemCount() > 0);
-}
-
-void FrmTrace::Host_LostFocus()
-{
-    Host->setText(Host->text().remove(QLatin1Char(' ')));
-}
-
-bool FrmTrace::eventFilter(QObject* watched, QEvent* event)
-{
-    // Switching to another window is no loss of focus within this one.
-    if (watched == Host && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-        Host_LostFocus();
-    // Enter on a row is the keyboard's double click.
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ListView1_DblClick();
-            return true;
-        }
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 void FrmTrace::closeEvent(QCloseEvent* event)

@@ -4,10 +4,14 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <array>
+#include <QObject>
+#include <QTimer>
 #include <chrono>
+#include <coroutine>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // What came back for one echo request: the echo reply itself, or the ICMP
 // error a router or the target sent instead.
@@ -38,7 +42,97 @@ public:
 
     // Sends one request with the data (at most MaxDataSize bytes) and the
     // time to live, and waits without blocking for its answer. Nothing when
-    // no answer came in time.
-    virtual QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
-                                                           std::uint8_t ttl, std::chrono::milliseconds timeout) = 0;
+    // no answer came in time, or when the owner (the window's echo service)
+    // was destroyed during the wait: the wait then ends at once, so that the
+    // run awaiting it is freed instead of staying suspended for ever.
+    virtual QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+                                                           std::chrono::milliseconds timeout, QObject* owner) = 0;
+};
+
+// One wait of an echo request, awaited with co_await: it ends on the first of
+// wake(), its time limit, or the destruction of its owner. What wakes it is
+// connected by the arm function, which is given an object that lives exactly
+// as long as the wait (the parent of a socket notifier, the context of a
+// connection) and the function that ends it.
+//
+// The wait is an object of its own rather than an awaited signal: a signal
+// of a destroyed sender never resumes its awaiter, and awaiting a signal
+// with a private tag (QSocketNotifier::activated) binds a null reference.
+class EchoWait
+{
+public:
+    enum class Outcome { Woken, TimedOut, OwnerGone };
+    using Arm = std::function<void(QObject* context, std::function<void()> wake)>;
+
+    EchoWait(QObject* owner, std::chrono::milliseconds limit, Arm arm = {})
+        : mOwner(owner)
+        , mLimit(limit)
+        , mArm(std::move(arm))
+    {
+    }
+    ~EchoWait()
+    {
+        // A waiter destroyed with its owner is being deleted already.
+        if (mWaiter && mOutcome != Outcome::OwnerGone) {
+            mWaiter->mWait = nullptr;
+            delete mWaiter;
+        }
+    }
+    // Movable until it is awaited: only then does it start to wait.
+    EchoWait(EchoWait&& other) noexcept
+        : mOwner(other.mOwner)
+        , mLimit(other.mLimit)
+        , mArm(std::move(other.mArm))
+    {
+    }
+    EchoWait& operator=(EchoWait&&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        mHandle = handle;
+        mWaiter = new Waiter(*this, mOwner);
+        mWaiter->mTimer.start(mLimit);
+        if (mArm)
+            mArm(mWaiter, [waiter = mWaiter] { waiter->end(Outcome::Woken); });
+    }
+    Outcome await_resume() const noexcept { return mOutcome; }
+
+private:
+    class Waiter final : public QObject
+    {
+    public:
+        Waiter(EchoWait& wait, QObject* owner)
+            : QObject(owner)
+            , mWait(&wait)
+        {
+            mTimer.setSingleShot(true);
+            QObject::connect(&mTimer, &QTimer::timeout, this, [this] { end(Outcome::TimedOut); });
+        }
+        ~Waiter() override
+        {
+            if (mWait)
+                end(Outcome::OwnerGone);
+        }
+        // Resumes the awaiting coroutine once; later calls do nothing.
+        void end(Outcome outcome)
+        {
+            EchoWait* wait = std::exchange(mWait, nullptr);
+            if (!wait)
+                return;
+            mTimer.stop();
+            wait->mOutcome = outcome;
+            wait->mHandle.resume();
+        }
+
+        EchoWait* mWait;
+        QTimer mTimer{this};
+    };
+
+    QObject* mOwner;
+    std::chrono::milliseconds mLimit;
+    Arm mArm;
+    Waiter* mWaiter = nullptr;
+    std::coroutine_handle<> mHandle;
+    Outcome mOutcome = Outcome::TimedOut;
 };

@@ -4,7 +4,6 @@
 #include "core/runtimeerror.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
@@ -240,7 +239,8 @@ void LinuxIcmpEcho::ensureAccess()
 }
 
 QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
-                                                              std::uint8_t ttl, std::chrono::milliseconds timeout)
+                                                              std::uint8_t ttl, std::chrono::milliseconds timeout,
+                                                              QObject* owner)
 {
     if (data.size() > MaxDataSize)
         throw RuntimeError(RuntimeError::InvalidProcedureCall);
@@ -286,14 +286,17 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address addres
 
     Received received;
     received.bytes.resize(std::size_t(MaxDataSize) + 60 + IcmpHeaderSize);
-    QSocketNotifier notifier(fd, QSocketNotifier::Read);
+    // Read also wakes for a pending socket error (POLLERR), which is how the
+    // error queue announces an ICMP error.
+    const auto readable = [fd](QObject* context, std::function<void()> wake) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context);
+        QObject::connect(notifier, &QSocketNotifier::activated, context, std::move(wake));
+    };
     for (;;) {
         const auto remaining = timeout - std::chrono::milliseconds(clock.elapsed());
         if (remaining <= std::chrono::milliseconds(0))
             co_return std::nullopt;
-        // Read also wakes for a pending socket error (POLLERR), which is how
-        // the error queue announces an ICMP error.
-        if (!co_await qCoro(&notifier, &QSocketNotifier::activated, remaining))
+        if (co_await EchoWait(owner, remaining, readable) != EchoWait::Outcome::Woken)
             co_return std::nullopt;
         std::optional<EchoReply> reply =
             raw ? readRawSocket(fd, received, identifier, sequence) : readPingSocket(fd, received, sequence);

@@ -15,8 +15,8 @@ public:
     LinuxIcmpEcho();
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
-                                                   std::uint8_t ttl, std::chrono::milliseconds timeout) override;
+    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+                                                   std::chrono::milliseconds timeout, QObject* owner) override;
 
 private:
     enum class Kind { Unknown, Ping, Raw };

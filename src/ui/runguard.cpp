@@ -8,16 +8,18 @@ RunGuard::RunGuard(QObject* window, bool& running, std::function<void()> whenDon
     , mWhenDone(std::move(whenDone))
 {
     mRunning = true;
+    mWatch = QObject::connect(window, &QObject::destroyed, window, [destroyed = mDestroyed] { *destroyed = true; });
 }
 
 RunGuard::~RunGuard()
 {
     finish();
+    QObject::disconnect(mWatch);
 }
 
 void RunGuard::finish()
 {
-    if (mFinished || !mWindow)
+    if (mFinished || !alive())
         return;
     mFinished = true;
     mRunning = false;

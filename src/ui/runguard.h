@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 // Marks one long operation of a window as running for as long as the guard
 // lives. Every way out of the operation, a co_return in the middle included,
@@ -30,7 +31,7 @@ public:
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
 
-    bool alive() const { return !mWindow.isNull(); }
+    bool alive() const { return !mWindow.isNull() && !*mDestroyed; }
 
     // Lets pending window events run; false when the window was closed
     // meanwhile.
@@ -42,6 +43,11 @@ public:
 
 private:
     QPointer<QObject> mWindow;
+    // A widget's QPointers stay set while its children are destroyed, and a
+    // wait owned by one of them (an echo request) ends right then: from the
+    // window's destroyed() on, the window counts as gone.
+    std::shared_ptr<bool> mDestroyed = std::make_shared<bool>(false);
+    QMetaObject::Connection mWatch;
     bool& mRunning;
     std::function<void()> mWhenDone;
     bool mFinished = false;

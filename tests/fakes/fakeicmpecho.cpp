@@ -2,7 +2,6 @@
 
 #include "core/runtimeerror.h"
 
-#include <QCoroTimer>
 #include <QHostAddress>
 
 EchoReply FakeIcmpEcho::reply(const QString& address, std::uint32_t roundTripTime, std::uint16_t dataSize,
@@ -24,7 +23,8 @@ void FakeIcmpEcho::ensureAccess()
 }
 
 QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
-                                                             std::uint8_t ttl, std::chrono::milliseconds timeout)
+                                                             std::uint8_t ttl, std::chrono::milliseconds timeout,
+                                                             QObject* owner)
 {
     requests.append({address, data, ttl, timeout});
     Answer answer;
@@ -33,7 +33,9 @@ QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(Ipv4Address address
         answers.pop_front();
     }
     ++pending;
-    co_await QCoro::sleepFor(answer.delay);
+    const EchoWait::Outcome outcome = co_await EchoWait(owner, answer.delay);
     --pending;
+    if (outcome == EchoWait::Outcome::OwnerGone)
+        co_return std::nullopt;
     co_return answer.reply;
 }

@@ -7,7 +7,8 @@
 
 // Answers echo requests from a script and records them. An empty script
 // answers with a time-out. Every answer comes after at least one pass of
-// the event loop, as a real one does.
+// the event loop, as a real one does; a request whose owner is destroyed
+// ends at once without an answer, as a real one does.
 class FakeIcmpEcho : public IcmpEcho
 {
 public:
@@ -29,8 +30,8 @@ public:
                            std::uint8_t ttl = 64, std::uint32_t status = 0);
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data,
-                                                   std::uint8_t ttl, std::chrono::milliseconds timeout) override;
+    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+                                                   std::chrono::milliseconds timeout, QObject* owner) override;
 
     std::deque<Answer> answers;
     QList<Request> requests;

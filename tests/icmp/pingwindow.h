@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
 
 #include <QLineEdit>
@@ -12,11 +13,11 @@ struct PingWindow
 {
     FrmPing* w;
 
-    QLineEdit* box(const char* name) const { return w->findChild<QLineEdit*>(QLatin1String(name)); }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(w, QLatin1String(name)); }
     QLineEdit* host() const { return box("Host"); }
-    QPushButton* cmdPing() const { return w->findChild<QPushButton*>(QStringLiteral("cmdPing")); }
-    QPushButton* cmdClose() const { return w->findChild<QPushButton*>(QStringLiteral("cmdClose")); }
-    QPlainTextEdit* txtStatus() const { return w->findChild<QPlainTextEdit*>(QStringLiteral("txtStatus")); }
+    QPushButton* cmdPing() const { return child<QPushButton>(w, QStringLiteral("cmdPing")); }
+    QPushButton* cmdClose() const { return child<QPushButton>(w, QStringLiteral("cmdClose")); }
+    QPlainTextEdit* txtStatus() const { return child<QPlainTextEdit>(w, QStringLiteral("txtStatus")); }
     QString status() const { return txtStatus()->toPlainText(); }
     QStringList lines() const { return status().split(QLatin1Char('\n')); }
     bool idle() const { return cmdPing()->text() == QLatin1String("Ping") && cmdClose()->isEnabled(); }

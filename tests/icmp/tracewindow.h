@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/windowfixture.h"
 #include "icmp/frmtrace.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@ struct TraceWindow
     template <typename T>
     T* child(const char* name) const
     {
-        return w->findChild<T*>(QLatin1String(name));
+        return ::child<T>(w, QLatin1String(name));
     }
     QLineEdit* host() const { return child<QLineEdit>("Host"); }
     QPushButton* traceRoute() const { return child<QPushButton>("TraceRT2"); }

@@ -9,7 +9,7 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(EchoService::Column)
+Q_DECLARE_METATYPE(EchoProfile)
 
 namespace {
 
@@ -34,27 +34,33 @@ private Q_SLOTS:
     void statusTexts_data()
     {
         QTest::addColumn<std::uint32_t>("status");
-        QTest::addColumn<EchoService::Column>("column");
+        QTest::addColumn<EchoProfile>("profile");
         QTest::addColumn<QString>("text");
-        using C = EchoService::Column;
-        QTest::newRow("0 ping") << 0u << C::Ping << "Success";
-        QTest::newRow("11002 keeps its typo") << 11002u << C::Ping << "Destination Unreahable";
-        QTest::newRow("11003 ping") << 11003u << C::Ping << "Destination Host Not Reachable";
-        QTest::newRow("11003 online") << 11003u << C::Online << "Dest Host Not Reachable";
-        QTest::newRow("11005 scanner") << 11005u << C::Scanner << "Dest Port Not Reachable";
-        QTest::newRow("11010 trace") << 11010u << C::Trace << "Requested Timed Out";
-        QTest::newRow("11010 online") << 11010u << C::Online << "Reqested Timed Out";
-        QTest::newRow("11013 has none") << 11013u << C::Trace << "";
-        QTest::newRow("11014") << 11014u << C::Ping << "TTL Exprd Reassemb";
-        QTest::newRow("11050") << 11050u << C::Ping << "General Failure";
-        QTest::newRow("11023 has none") << 11023u << C::Ping << "";
+        struct C
+        {
+            static EchoProfile Ping() { return EchoProfile::ping(); }
+            static EchoProfile Online() { return EchoProfile::online(); }
+            static EchoProfile Scanner() { return EchoProfile::scanner(); }
+            static EchoProfile Trace() { return EchoProfile::trace(); }
+        };
+        QTest::newRow("0 ping") << 0u << C::Ping() << "Success";
+        QTest::newRow("11002 keeps its typo") << 11002u << C::Ping() << "Destination Unreahable";
+        QTest::newRow("11003 ping") << 11003u << C::Ping() << "Destination Host Not Reachable";
+        QTest::newRow("11003 online") << 11003u << C::Online() << "Dest Host Not Reachable";
+        QTest::newRow("11005 scanner") << 11005u << C::Scanner() << "Dest Port Not Reachable";
+        QTest::newRow("11010 trace") << 11010u << C::Trace() << "Requested Timed Out";
+        QTest::newRow("11010 online") << 11010u << C::Online() << "Reqested Timed Out";
+        QTest::newRow("11013 has none") << 11013u << C::Trace() << "";
+        QTest::newRow("11014") << 11014u << C::Ping() << "TTL Exprd Reassemb";
+        QTest::newRow("11050") << 11050u << C::Ping() << "General Failure";
+        QTest::newRow("11023 has none") << 11023u << C::Ping() << "";
     }
     void statusTexts()
     {
         QFETCH(std::uint32_t, status);
-        QFETCH(EchoService::Column, column);
+        QFETCH(EchoProfile, profile);
         QFETCH(QString, text);
-        QCOMPARE(EchoService::statusText(status, column), text);
+        QCOMPARE(EchoService::statusText(status, profile.texts), text);
     }
 
     void icmpMessagesToStatus_data()
@@ -114,7 +120,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         LinuxIcmpEcho echo;
         SKIP_WITHOUT_ICMP_ACCESS(echo);
-        const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms));
+        const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms, nullptr));
         QVERIFY(reply);
         const EchoReply& r = *reply;
         QCOMPARE(r.status, 0u);

@@ -1,12 +1,13 @@
-#include "fakes/fakeplatform.h"
+#include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
 #include "platform/icmpstatus.h"
 #include "platform/linuxicmpecho.h"
 #include "platform/linuxresolver.h"
 #include "icmp/pingwindow.h"
-#include "fakes/scripteddialogs.h"
 #include "icmp/skipwithouticmp.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,32 +31,19 @@ class TestFrmPing : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     PingWindow p{nullptr};
 
-    void open(const Platform& platform)
-    {
-        tools = std::make_unique<ToolRegistry>(platform, *dialogs);
-        tools->registerTool<FrmPing>(Tool::FrmPing);
-        p.w = tools->OpenToolWindow<FrmPing>(Tool::FrmPing);
-        QVERIFY(p.w);
-    }
+    void open() { p.w = f->open<FrmPing>(Tool::FrmPing); }
     void finishRun() { QTRY_VERIFY_WITH_TIMEOUT(p.idle() && p.cmdPing()->isEnabled(), 15000); }
 
 private Q_SLOTS:
     void init()
     {
-        fakes = std::make_unique<FakePlatform>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        open(fakes->platform());
+        f = std::make_unique<WindowFixture>();
+        open();
     }
-    void cleanup()
-    {
-        delete tools->find(Tool::FrmPing);
-        tools.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void startsWithItsDefaults()
     {
@@ -74,11 +62,10 @@ private Q_SLOTS:
         LinuxIcmpEcho echo;
         SKIP_WITHOUT_ICMP_ACCESS(echo);
         LinuxResolver resolver;
-        Platform platform = fakes->platform();
-        platform.echo = &echo;
-        platform.resolver = &resolver;
-        delete tools->find(Tool::FrmPing);
-        open(platform);
+        f->closeAll();
+        f->platform.echo = &echo;
+        f->platform.resolver = &resolver;
+        open();
 
         QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
         QCOMPARE(p.cmdPing()->text(), QStringLiteral("Stop"));
@@ -99,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(lines[4], QString());
         QVERIFY2(lines[5].startsWith(QLatin1String(" Average Speed: ")) && lines[5].endsWith(QLatin1Char('.')),
                  qPrintable(lines[5]));
-        QVERIFY(dialogs->messages.isEmpty());
+        QVERIFY(f->dialogs.messages.isEmpty());
     }
 
     void repliesAndAverage_data()
@@ -115,8 +102,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, times);
         QFETCH(QString, average);
         for (int t : times)
-            fakes->echo.answers.push_back(replyIn(std::uint32_t(t), QStringLiteral("10.200.3.2")));
-        fakes->resolver.hosts[QStringLiteral("target")] = {QStringLiteral("10.200.3.2"), QStringLiteral("10.200.3.9")};
+            f->fakes.echo.answers.push_back(replyIn(std::uint32_t(t), QStringLiteral("10.200.3.2")));
+        f->fakes.resolver.hosts[QStringLiteral("target")] = {QStringLiteral("10.200.3.2"), QStringLiteral("10.200.3.9")};
 
         p.ping(QStringLiteral("target"), QString::number(times.size()), QStringLiteral("100"));
         finishRun();
@@ -128,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(p.lines(), expected);
         // Every request went to the first address, with the typed size of
         // blanks and a TTL of 255.
-        QCOMPARE(fakes->echo.requests.size(), times.size());
-        for (const FakeIcmpEcho::Request& r : fakes->echo.requests) {
+        QCOMPARE(f->fakes.echo.requests.size(), times.size());
+        for (const FakeIcmpEcho::Request& r : f->fakes.echo.requests) {
             QCOMPARE(r.address, Ipv4Address::fromOctets(10, 200, 3, 2));
             QCOMPARE(r.data, QByteArray(100, ' '));
             QCOMPARE(r.ttl, std::uint8_t(255));
@@ -150,21 +137,21 @@ private Q_SLOTS:
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
         finishRun();
         QCOMPARE(p.status(), QStringLiteral("\n Average Speed: 0."));
-        QVERIFY(fakes->echo.requests.isEmpty());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
     }
 
     void countIsReadFromItsLeadingNumber()
     {
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("2.5x"));
         finishRun();
-        QCOMPARE(fakes->echo.requests.size(), 2);
+        QCOMPARE(f->fakes.echo.requests.size(), 2);
     }
 
     void errorStatusesAndTheRepliesAfterThem()
     {
         // 11013 has no text and writes nothing; an error text ends its line;
         // the replies after either are shown and counted.
-        fakes->echo.answers = {status(IcmpStatus::TtlExpiredTransit, QStringLiteral("10.200.1.1")), replyIn(4),
+        f->fakes.echo.answers = {status(IcmpStatus::TtlExpiredTransit, QStringLiteral("10.200.1.1")), replyIn(4),
                                status(IcmpStatus::DestinationHostUnreachable, QStringLiteral("10.200.2.2")),
                                replyIn(6)};
         p.ping(QStringLiteral("127.0.0.1"));
@@ -177,9 +164,9 @@ private Q_SLOTS:
 
     void stopDuringTheSecondRequest()
     {
-        fakes->echo.answers = {replyIn(1), {FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 9), 500ms}};
+        f->fakes.echo.answers = {replyIn(1), {FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 9), 500ms}};
         p.ping(QStringLiteral("127.0.0.1"));
-        QTRY_COMPARE(fakes->echo.requests.size(), 2);
+        QTRY_COMPARE(f->fakes.echo.requests.size(), 2);
 
         QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
         QCOMPARE(p.cmdPing()->text(), QStringLiteral("Ping"));
@@ -190,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY(p.cmdPing()->isEnabled());
         QCOMPARE(p.lines(), (QStringList{" Reply from 127.0.0.1: Bytes = 32 RTT = 1ms TTL = 64",
                                          " Reply from 127.0.0.1: Bytes = 32 RTT = 9ms TTL = 64", ""}));
-        QCOMPARE(fakes->echo.requests.size(), 2);
+        QCOMPARE(f->fakes.echo.requests.size(), 2);
 
         // The next run starts afresh.
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
@@ -200,42 +187,96 @@ private Q_SLOTS:
 
     void aStopDuringTheLastRequestDoesNotEndTheNextRun()
     {
-        fakes->echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 2), 300ms}};
+        f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 2), 300ms}};
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
-        QTRY_COMPARE(fakes->echo.requests.size(), 1);
+        QTRY_COMPARE(f->fakes.echo.requests.size(), 1);
         QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
         finishRun();
         QCOMPARE(p.lines().last(), QStringLiteral(" Average Speed: 2."));
 
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("2"));
         finishRun();
-        QCOMPARE(fakes->echo.requests.size(), 3);
+        QCOMPARE(f->fakes.echo.requests.size(), 3);
     }
 
     void closingIsRefusedWhileRunning()
     {
-        fakes->echo.answers = {{std::nullopt, 300ms}};
+        f->fakes.echo.answers = {{std::nullopt, 300ms}};
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
         QVERIFY(!p.cmdClose()->isEnabled());
         QVERIFY(!p.w->close());
-        QVERIFY(tools->find(Tool::FrmPing));
+        QVERIFY(f->tools().find(Tool::FrmPing));
         finishRun();
 
         QTest::mouseClick(p.cmdClose(), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmPing));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmPing));
     }
 
     void closingWhileAStoppedRequestIsOut()
     {
-        fakes->echo.answers = {{std::nullopt, 300ms}};
+        f->fakes.echo.answers = {{std::nullopt, 300ms}};
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("3"));
-        QTRY_COMPARE(fakes->echo.requests.size(), 1);
+        QTRY_COMPARE(f->fakes.echo.requests.size(), 1);
         QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
         QTest::mouseClick(p.cmdClose(), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmPing));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmPing));
         // The run ends quietly when its request returns.
-        QTRY_COMPARE(fakes->echo.pending, 0);
-        QCOMPARE(fakes->echo.requests.size(), 1);
+        QTRY_COMPARE(f->fakes.echo.pending, 0);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
+    }
+
+    void stopDuringTheLookUpOfAHostThatFails()
+    {
+        // The fake resolver answers after one pass of the event loop: the
+        // Stop comes while the name is still being looked up.
+        p.ping(QStringLiteral("no.such.host"));
+        QCOMPARE(p.cmdPing()->text(), QStringLiteral("Stop"));
+        QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
+        QVERIFY(p.idle());
+        QTRY_COMPARE(p.status(), QStringLiteral("Unable To Resolve Host"));
+        // Nothing is outstanding any more: Ping is usable again.
+        QTRY_VERIFY(p.cmdPing()->isEnabled());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
+        p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
+        finishRun();
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
+    }
+
+    void destroyingTheWindowEndsTheRequestItWaitsFor()
+    {
+        // As at the end of the program: the registry destroys the window
+        // while an answer is awaited. The wait ends there and then, so the
+        // run is freed rather than left suspended, and touches nothing of the
+        // window on its way out.
+        f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 5), 60000ms}};
+        p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("3"));
+        QTRY_COMPARE(f->fakes.echo.pending, 1);
+        f->tools().destroyAll();
+        QCOMPARE(f->fakes.echo.pending, 0);
+        QTest::qWait(20);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
+    }
+
+    void tiledSmallTheOutputNeverCoversTheInputs()
+    {
+        // Seven windows tiled in a workspace of 1024x768 give each about 110
+        // pixels of height: the window keeps its minimum instead.
+        QMdiArea area;
+        area.resize(1024, 768);
+        auto* frame = area.addSubWindow(p.w);
+        area.show();
+        frame->setGeometry(0, 0, 1024, 768 / 7);
+        const QSize border = frame->size() - p.w->size();
+        frame->setGeometry(QRect(QPoint(0, 0), QSize(1024, 768 / 7).expandedTo(p.w->minimumSize() + border)));
+        QTRY_VERIFY(p.w->height() >= p.w->minimumHeight());
+        auto* inputs = child<QWidget>(p.w, QStringLiteral("Frame1"));
+        QVERIFY(inputs->geometry().bottom() < p.txtStatus()->geometry().top());
+        // Room for at least one line of output between the scroll bars.
+        QVERIFY(p.txtStatus()->viewport()->height() >= p.txtStatus()->fontMetrics().height());
+        // And at its narrowest no input is cut at the sides.
+        frame->resize(p.w->minimumSize() + border);
+        QTRY_COMPARE(p.w->size(), p.w->minimumSize());
+        QVERIFY(p.w->rect().contains(inputs->geometry()));
     }
 
     void unresolvedHost()
@@ -243,32 +284,32 @@ private Q_SLOTS:
         p.ping(QStringLiteral("no.such.host"));
         QTRY_VERIFY(p.idle());
         QCOMPARE(p.status(), QStringLiteral("Unable To Resolve Host"));
-        QVERIFY(fakes->echo.requests.isEmpty());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
     }
 
     void emptyHostIsRefused()
     {
         p.ping(QString());
-        QCOMPARE(dialogs->messages.size(), 1);
-        QCOMPARE(dialogs->messages[0].text, QStringLiteral("Please Enter A Ip/Host To Ping."));
-        QCOMPARE(dialogs->messages[0].title, QStringLiteral("Halvix"));
-        QCOMPARE(dialogs->messages[0].icon, MessageIcon::Information);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Please Enter A Ip/Host To Ping."));
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Information);
         QVERIFY(p.idle());
     }
 
     void hostOfSixtyFiveCharacters()
     {
         const QString name(65, QLatin1Char('h'));
-        fakes->resolver.hosts[name] = {QStringLiteral("10.200.3.2")};
+        f->fakes.resolver.hosts[name] = {QStringLiteral("10.200.3.2")};
         p.ping(name);
         finishRun();
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY2(dialogs->messages[0].text.startsWith(
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QVERIFY2(f->dialogs.messages[0].text.startsWith(
                      QLatin1String("Error 5: Invalid procedure call or argument\r\nin vbGetHostByName\r\n")),
-                 qPrintable(dialogs->messages[0].text));
+                 qPrintable(f->dialogs.messages[0].text));
         // Left through Abort, the look-up ends the run before any request: no
         // echo goes to a host nobody asked for.
-        QVERIFY(fakes->echo.requests.isEmpty());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
         QCOMPARE(p.status(), QStringLiteral("\n Average Speed: 0."));
     }
 
@@ -286,20 +327,20 @@ private Q_SLOTS:
         QFETCH(int, overflows);
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("2"), size);
         finishRun();
-        QCOMPARE(dialogs->messages.size(), overflows);
-        for (const ScriptedDialogs::Message& m : std::as_const(dialogs->messages))
+        QCOMPARE(f->dialogs.messages.size(), overflows);
+        for (const ScriptedDialogs::Message& m : std::as_const(f->dialogs.messages))
             QVERIFY2(m.text.startsWith(QLatin1String("Error 6: Overflow\r\nin vbIcmpSendEcho\r\n")), qPrintable(m.text));
-        QCOMPARE(fakes->echo.requests.size(), 2 - overflows);
+        QCOMPARE(f->fakes.echo.requests.size(), 2 - overflows);
     }
 
     void echoNotAllowed()
     {
-        fakes->echo.accessDenied = true;
+        f->fakes.echo.accessDenied = true;
         p.ping(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
         finishRun();
-        QCOMPARE(dialogs->messages.size(), 1);
-        QVERIFY2(dialogs->messages[0].text.contains(QLatin1String("in vbIcmpCreateFile")),
-                 qPrintable(dialogs->messages[0].text));
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QVERIFY2(f->dialogs.messages[0].text.contains(QLatin1String("in vbIcmpCreateFile")),
+                 qPrintable(f->dialogs.messages[0].text));
         QCOMPARE(p.lines().first(), QStringLiteral(" Request Timeout"));
     }
 
@@ -337,7 +378,7 @@ private Q_SLOTS:
         p.box("lblPingTimes")->setText(QStringLiteral("1"));
         QTest::keyClick(p.box(qPrintable(box)), Qt::Key_Return);
         finishRun();
-        QCOMPARE(fakes->echo.requests.size(), 1);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
         QCOMPARE(p.lines(), (QStringList{" Request Timeout", "", " Average Speed: 0."}));
     }
 };

@@ -1,12 +1,13 @@
-#include "fakes/fakeplatform.h"
-#include "sockets/frmportscanner.h"
+#include "core/yieldtoeventloop.h"
+#include "fakes/windowfixture.h"
 #include "icmp/frmtracemenu.h"
-#include "platform/icmpstatus.h"
-#include "ui/reportwindow.h"
-#include "fakes/scripteddialogs.h"
 #include "icmp/tracewindow.h"
+#include "platform/icmpstatus.h"
+#include "ui/portscantarget.h"
+#include "ui/reportwindow.h"
 
-#include <QListWidget>
+#include <QAccessible>
+#include <QHeaderView>
 #include <QRadioButton>
 
 using namespace std::chrono_literals;
@@ -31,6 +32,22 @@ std::deque<FakeIcmpEcho::Answer> script(const QStringList& answers, std::chrono:
 
 const QStringList threeHops{"11013 10.200.1.1 1", "11013 10.200.2.2 2", "0 10.200.3.2 3"};
 
+// Takes the place of the port scanner: records the addresses handed to it.
+class ScannerStandIn : public ToolWindow, public PortScanTarget
+{
+public:
+    explicit ScannerStandIn(ToolRegistry& tools)
+        : ToolWindow(tools, QIcon(), QSize(200, 100))
+    {
+    }
+    QCoro::Task<> takeTarget(QString address) override
+    {
+        targets << address;
+        co_await yieldToEventLoop();
+    }
+    QStringList targets;
+};
+
 } // namespace
 
 // FrmTrace with a scripted echo and resolver.
@@ -38,16 +55,13 @@ class TestFrmTrace : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<FakePlatform> fakes;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     TraceWindow t{nullptr};
 
     QList<int> requestedTtls() const
     {
         QList<int> ttls;
-        for (const FakeIcmpEcho::Request& r : fakes->echo.requests)
+        for (const FakeIcmpEcho::Request& r : f->fakes.echo.requests)
             ttls << r.ttl;
         return ttls;
     }
@@ -56,23 +70,14 @@ class TestFrmTrace : public QObject
 private Q_SLOTS:
     void init()
     {
-        fakes = std::make_unique<FakePlatform>();
-        platform = std::make_unique<Platform>(fakes->platform());
-        dialogs = std::make_unique<ScriptedDialogs>();
-        tools = std::make_unique<ToolRegistry>(*platform, *dialogs);
-        ReportWindow::registerInstances(*tools);
-        tools->registerTool<FrmTrace>(Tool::FrmTrace);
-        tools->registerTool<FrmTraceMenu>(Tool::FrmTraceMenu);
-        tools->registerTool<FrmPortScanner>(Tool::FrmPortScanner);
-        t.w = tools->OpenToolWindow<FrmTrace>(Tool::FrmTrace);
-        fakes->resolver.names = {{"10.200.1.1", "r1.lab"}, {"10.200.3.2", "target.lab"}};
+        f = std::make_unique<WindowFixture>();
+        ReportWindow::registerInstances(f->tools());
+        f->registerTool<FrmTraceMenu>(Tool::FrmTraceMenu);
+        f->registerTool<ScannerStandIn>(Tool::FrmPortScanner);
+        t.w = f->open<FrmTrace>(Tool::FrmTrace);
+        f->fakes.resolver.names = {{"10.200.1.1", "r1.lab"}, {"10.200.3.2", "target.lab"}};
     }
-    void cleanup()
-    {
-        for (Tool tool : {Tool::FrmTrace, Tool::FrmTraceMenu, Tool::FrmPortScanner, Tool::FrmSaveTrace})
-            delete tools->find(tool);
-        tools.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void aRowPerProbe_data()
     {
@@ -97,7 +102,7 @@ private Q_SLOTS:
         QFETCH(QStringList, answers);
         QFETCH(QStringList, rows);
         QFETCH(QString, status);
-        fakes->echo.answers = script(answers);
+        f->fakes.echo.answers = script(answers);
 
         t.trace(target);
         finish();
@@ -110,7 +115,7 @@ private Q_SLOTS:
         for (int ttl = 1; ttl <= rows.size(); ++ttl)
             ttls << ttl;
         QCOMPARE(requestedTtls(), ttls);
-        for (const FakeIcmpEcho::Request& r : fakes->echo.requests) {
+        for (const FakeIcmpEcho::Request& r : f->fakes.echo.requests) {
             QCOMPARE(r.data, QByteArray(32, ' '));
             QCOMPARE(r.timeout, 2700ms);
         }
@@ -122,7 +127,7 @@ private Q_SLOTS:
         // The first trace ends on the target (and its address was the last
         // reply); the second meets a silent first hop that must not pass for
         // the target.
-        fakes->echo.answers = script({"0 10.200.3.2 1", "-", "11013 10.200.1.1 1", "0 10.200.3.2 2"});
+        f->fakes.echo.answers = script({"0 10.200.3.2 1", "-", "11013 10.200.1.1 1", "0 10.200.3.2 2"});
         t.trace(target);
         finish();
         QCOMPARE(t.rows().size(), 1);
@@ -135,10 +140,10 @@ private Q_SLOTS:
     {
         t.trace(QStringLiteral("nosuch.invalid"));
         finish();
-        QCOMPARE(dialogs->messages.size(), 1);
-        QCOMPARE(dialogs->messages[0].text, QStringLiteral("Winsock Error 11001"));
-        QCOMPARE(dialogs->messages[0].title, QString());
-        QVERIFY(fakes->echo.requests.isEmpty());
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Winsock Error 11001"));
+        QCOMPARE(f->dialogs.messages[0].title, QString());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
         QVERIFY(t.rows().isEmpty());
         QCOMPARE(t.ip(), QString());
     }
@@ -146,20 +151,20 @@ private Q_SLOTS:
     void anEmptyHostIsRefused()
     {
         t.w->TraceRT2_Click();
-        QCOMPARE(dialogs->messages.size(), 1);
-        QCOMPARE(dialogs->messages[0].text, QStringLiteral("Please enter a domain name."));
-        QCOMPARE(dialogs->messages[0].title, QStringLiteral("Halvix"));
-        QCOMPARE(dialogs->messages[0].icon, MessageIcon::Critical);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Please enter a domain name."));
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Critical);
         QVERIFY(t.resolve()->isEnabled());
         QVERIFY(t.status().isEmpty());
-        QVERIFY(fakes->echo.requests.isEmpty());
+        QVERIFY(f->fakes.echo.requests.isEmpty());
     }
 
     void aSecondPressWhileTracingIsIgnored()
     {
-        fakes->echo.answers = script(threeHops, 50ms);
+        f->fakes.echo.answers = script(threeHops, 50ms);
         t.trace(target);
-        QTRY_COMPARE(fakes->echo.pending, 1);
+        QTRY_COMPARE(f->fakes.echo.pending, 1);
         QTest::mouseClick(t.traceRoute(), Qt::LeftButton);
         finish();
         QCOMPARE(requestedTtls(), (QList<int>{1, 2, 3}));
@@ -168,18 +173,18 @@ private Q_SLOTS:
 
     void emptyingTheHostLeavesTheTrace()
     {
-        fakes->echo.answers = script(threeHops, 50ms);
+        f->fakes.echo.answers = script(threeHops, 50ms);
         t.trace(target);
-        QTRY_COMPARE(fakes->echo.pending, 1);
+        QTRY_COMPARE(f->fakes.echo.pending, 1);
         t.host()->clear();
-        QTRY_COMPARE(fakes->echo.pending, 0);
+        QTRY_COMPARE(f->fakes.echo.pending, 0);
         QTest::qWait(0);
-        QCOMPARE(fakes->echo.requests.size(), 1);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
         QVERIFY(t.rows().isEmpty()); // the answer came with no host to record it for
         QVERIFY(!t.resolve()->isEnabled());
 
         // The window is free for the next trace.
-        fakes->echo.answers = script(threeHops);
+        f->fakes.echo.answers = script(threeHops);
         t.trace(target);
         finish();
         QCOMPARE(t.rows().size(), 3);
@@ -187,19 +192,19 @@ private Q_SLOTS:
 
     void closingEndsTheTrace()
     {
-        fakes->echo.answers = script(threeHops, 100ms);
+        f->fakes.echo.answers = script(threeHops, 100ms);
         t.trace(target);
-        QTRY_COMPARE(fakes->echo.pending, 1);
+        QTRY_COMPARE(f->fakes.echo.pending, 1);
         t.w->closeWindow();
-        QTRY_VERIFY(!tools->find(Tool::FrmTrace));
-        QTRY_COMPARE(fakes->echo.pending, 0);
+        QTRY_VERIFY(!f->tools().find(Tool::FrmTrace));
+        QTRY_COMPARE(f->fakes.echo.pending, 0);
         QTest::qWait(50);
-        QCOMPARE(fakes->echo.requests.size(), 1);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
     }
 
     void resolveNamesEveryHop()
     {
-        fakes->echo.answers = script({"11013 10.200.1.1 1", "-", "11013 10.200.2.2 2", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "11013 10.200.2.2 2", "0 10.200.3.2 3"});
         t.trace(target, true);
         finish();
         QCOMPARE(t.rows(), (QStringList{" # 01|10.200.1.1|r1.lab|1", " # 02|Requested Timed Out|Unable To Resolve|0",
@@ -207,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(t.status(), QStringLiteral("Resolving IP To Host Is Complete."));
         QCOMPARE(t.list()->currentItem(), t.list()->topLevelItem(3));
         // A status text is never looked up.
-        QCOMPARE(fakes->resolver.lookups,
+        QCOMPARE(f->fakes.resolver.lookups,
                  (QStringList{target, "10.200.1.1", "10.200.2.2", "10.200.3.2"}));
         QTRY_VERIFY(t.saveToFile()->isEnabled());
     }
@@ -217,18 +222,18 @@ private Q_SLOTS:
         QTest::mouseClick(t.resolve(), Qt::LeftButton);
         QTest::qWait(20);
         QVERIFY(t.status().isEmpty());
-        QVERIFY(fakes->resolver.lookups.isEmpty());
+        QVERIFY(f->fakes.resolver.lookups.isEmpty());
     }
 
     void saveToFileWritesTheReport()
     {
-        fakes->echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
         t.trace(target, true);
         finish();
         QTRY_VERIFY(t.saveToFile()->isEnabled());
         QTest::mouseClick(t.saveToFile(), Qt::LeftButton);
 
-        auto* report = qobject_cast<ReportWindow*>(tools->find(Tool::FrmSaveTrace));
+        auto* report = qobject_cast<ReportWindow*>(f->tools().find(Tool::FrmSaveTrace));
         QVERIFY(report);
         const QStringList expected{
             "Address Traced: 10.200.3.2",
@@ -257,40 +262,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("router") << 0 << "10.200.1.1" << false;
-        QTest::newRow("status text") << 1 << "Requested Timed Out" << false;
-        QTest::newRow("Enter on a row") << 2 << "10.200.3.2" << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("router") << 0 << "10.200.1.1" << "double click";
+        QTest::newRow("status text") << 1 << "Requested Timed Out" << "double click";
+        QTest::newRow("Enter on a row") << 2 << "10.200.3.2" << "Enter";
+        QTest::newRow("double click below the last row") << 1 << "Requested Timed Out" << "below";
     }
     void doubleClickHandsTheHopToThePortScanner()
     {
         QFETCH(int, row);
         QFETCH(QString, address);
-        QFETCH(bool, byKeyboard);
+        QFETCH(QString, how);
         QTreeWidget* list = t.list();
         // An empty list: nothing opens.
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
         QTest::qWait(20);
-        QVERIFY(!tools->find(Tool::FrmPortScanner));
+        QVERIFY(!f->tools().find(Tool::FrmPortScanner));
 
-        fakes->echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
         t.trace(target);
         finish();
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        if (byKeyboard)
+        if (how == QLatin1String("Enter"))
             QTest::keyClick(list, Qt::Key_Return);
+        else if (how == QLatin1String("below"))
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               QPoint(rect.center().x(), list->viewport()->height() - 5));
         else
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 
-        QTRY_VERIFY(tools->find(Tool::FrmPortScanner));
-        ToolWindow* scanner = tools->find(Tool::FrmPortScanner);
-        auto* txtIP = scanner->findChild<QLineEdit*>(QStringLiteral("txtIP"));
-        QTRY_COMPARE(txtIP->text(), address);
-        // No scan started.
-        QVERIFY(scanner->findChild<QPushButton*>(QStringLiteral("cmdScan"))->isEnabled());
-        QVERIFY(!scanner->findChild<QPushButton*>(QStringLiteral("cmdStop"))->isEnabled());
-        QCOMPARE(scanner->findChild<QListWidget*>(QStringLiteral("lstOpenPorts"))->count(), 0);
+        QTRY_VERIFY(f->tools().find(Tool::FrmPortScanner));
+        auto* scanner = static_cast<ScannerStandIn*>(f->tools().find(Tool::FrmPortScanner));
+        QTRY_COMPARE(scanner->targets, QStringList{address});
+        // Enter stayed in the list: no trace was started by it.
+        QCOMPARE(f->fakes.echo.requests.size(), 3);
     }
 
     void theChooserOpensThisWindowOnce()
@@ -298,17 +304,131 @@ private Q_SLOTS:
         delete t.w;
         FrmTrace* opened = nullptr;
         for (int round = 0; round < 2; ++round) {
-            ToolWindow* chooser = tools->OpenToolWindow(Tool::FrmTraceMenu);
-            chooser->findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
-            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-            QTRY_VERIFY(!tools->find(Tool::FrmTraceMenu));
-            auto* trace = qobject_cast<FrmTrace*>(tools->find(Tool::FrmTrace));
+            ToolWindow* chooser = f->tools().OpenToolWindow(Tool::FrmTraceMenu);
+            child<QRadioButton>(chooser, QStringLiteral("Option1"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(chooser, QStringLiteral("Command1")), Qt::LeftButton);
+            QTRY_VERIFY(!f->tools().find(Tool::FrmTraceMenu));
+            auto* trace = qobject_cast<FrmTrace*>(f->tools().find(Tool::FrmTrace));
             QVERIFY(trace);
             if (!opened)
                 opened = trace;
             QCOMPARE(trace, opened);
         }
         QCOMPARE(opened->windowTitle(), QStringLiteral("Trace Route With API"));
+    }
+
+    void aTraceStartsWithoutTheLastTargetAndStatus()
+    {
+        f->fakes.echo.answers = script(threeHops);
+        t.trace(target);
+        finish();
+        QCOMPARE(t.status(), QStringLiteral("Trace Route has Completed"));
+        t.trace(QStringLiteral("nosuch.invalid"));
+        finish();
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(t.ip(), QString());
+        QCOMPARE(t.status(), QString());
+        QVERIFY(t.rows().isEmpty());
+    }
+
+    void hostOfSixtyFiveCharacters()
+    {
+        const QString name(65, QLatin1Char('h'));
+        f->fakes.resolver.hosts[name] = {target};
+        t.trace(name);
+        finish();
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QVERIFY2(f->dialogs.messages[0].text.startsWith(
+                     QLatin1String("Error 5: Invalid procedure call or argument\r\nin vbGetHostByName\r\n")),
+                 qPrintable(f->dialogs.messages[0].text));
+        QVERIFY(f->fakes.echo.requests.isEmpty());
+        QVERIFY(t.rows().isEmpty());
+        QCOMPARE(t.ip(), QString());
+    }
+
+    void aTargetAnsweringFromAnotherAddressIsProbedToTheLastTtl()
+    {
+        // Every answer comes from 10.200.9.9, never from the address in the
+        // IP label: the trace never completes and stops after TTL 255.
+        QStringList answers;
+        for (int i = 0; i < FrmTrace::MaxTtl + 5; ++i)
+            answers << QStringLiteral("0 10.200.9.9 1");
+        f->fakes.echo.answers = script(answers);
+        t.trace(target);
+        QTRY_VERIFY_WITH_TIMEOUT(t.idle(), 30000);
+
+        QStringList rows;
+        QList<int> ttls;
+        for (int ttl = 1; ttl <= FrmTrace::MaxTtl; ++ttl) {
+            rows << QStringLiteral(" # %1|10.200.3.2||1").arg(ttl, 2, 10, QLatin1Char('0'));
+            ttls << ttl;
+        }
+        QCOMPARE(t.rows(), rows);
+        QCOMPARE(requestedTtls(), ttls);
+        QCOMPARE(t.status(), QStringLiteral("Tracing Route To 10.200.3.2"));
+        QTRY_VERIFY(t.saveToFile()->isEnabled());
+    }
+
+    void destroyingTheWindowEndsTheProbeItWaitsFor()
+    {
+        f->fakes.echo.answers = script(threeHops, 60000ms);
+        t.trace(target);
+        QTRY_COMPARE(f->fakes.echo.pending, 1);
+        f->tools().destroyAll();
+        QCOMPARE(f->fakes.echo.pending, 0);
+        QTest::qWait(20);
+        QCOMPARE(f->fakes.echo.requests.size(), 1);
+    }
+
+    void labelsThatShowAValueExposeIt()
+    {
+        f->fakes.echo.answers = script(threeHops);
+        t.trace(target);
+        finish();
+        for (const char* name : {"IP", "Label1"}) {
+            auto* label = t.child<QLabel>(name);
+            QVERIFY(!label->text().isEmpty());
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(a->text(QAccessible::Name), label->text());
+            QVERIFY(!a->text(QAccessible::Description).isEmpty());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(t.list())->text(QAccessible::Description), t.list()->toolTip());
+        // No two controls share a name (a caption lends its text to its box).
+        QStringList names;
+        for (QWidget* w : t.w->findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (!w->isVisible() || (label && label->buddy())
+                || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || label
+                     || qobject_cast<QTreeWidget*>(w)))
+                continue;
+            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            if (name.isEmpty())
+                continue;
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names << name;
+        }
+    }
+
+    void layoutKeepsEveryTextWhole()
+    {
+        f->fakes.echo.answers = script({"11003 10.200.1.1 1"});
+        t.trace(target);
+        finish();
+        QTreeWidget* list = t.list();
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Destination Host Not Reachable"));
+        const int width = list->columnWidth(1);
+        list->resizeColumnToContents(1);
+        QVERIFY2(list->columnWidth(1) <= width, qPrintable(QStringLiteral("%1 > %2").arg(list->columnWidth(1)).arg(width)));
+        list->setColumnWidth(1, width);
+        // A gap between the host box and its button.
+        QVERIFY(t.host()->geometry().right() + 4 <= t.traceRoute()->geometry().left());
+        // At its minimum size the frame is whole and the list shows rows.
+        t.w->resize(t.w->minimumSize());
+        QTRY_COMPARE(t.w->size(), t.w->minimumSize());
+        auto* frame = t.child<QWidget>("Frame1");
+        QVERIFY(t.w->rect().contains(frame->geometry()));
+        QVERIFY(frame->geometry().bottom() < list->geometry().top());
+        QVERIFY(list->viewport()->height() >= 3 * list->visualItemRect(list->topLevelItem(0)).height());
     }
 
     void blanksVanishWhenTheHostLosesTheFocus()

@@ -1,10 +1,9 @@
-#include "fakes/fakeplatform.h"
+#include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
 #include "lab/labtest.h"
 #include "platform/linuxicmpecho.h"
 #include "platform/linuxresolver.h"
 #include "icmp/pingwindow.h"
-#include "fakes/scripteddialogs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,12 +17,9 @@ class TestPingLab : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
     std::unique_ptr<LinuxIcmpEcho> echo;
     LinuxResolver resolver;
-    std::unique_ptr<Platform> platform;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     PingWindow p{nullptr};
 
     void finishRun() { QTRY_VERIFY_WITH_TIMEOUT(p.idle() && p.cmdPing()->isEnabled(), 20000); }
@@ -48,18 +44,14 @@ private Q_SLOTS:
         LAB_REQUIRED();
         // A fresh echo picks its kind of socket anew.
         echo = std::make_unique<LinuxIcmpEcho>();
-        platform = std::make_unique<Platform>(fakes.platform());
-        platform->echo = echo.get();
-        platform->resolver = &resolver;
-        tools = std::make_unique<ToolRegistry>(*platform, dialogs);
-        tools->registerTool<FrmPing>(Tool::FrmPing);
-        p.w = tools->OpenToolWindow<FrmPing>(Tool::FrmPing);
+        f = std::make_unique<WindowFixture>();
+        f->platform.echo = echo.get();
+        f->platform.resolver = &resolver;
+        p.w = f->open<FrmPing>(Tool::FrmPing);
     }
     void cleanup()
     {
-        if (tools)
-            delete tools->find(Tool::FrmPing);
-        tools.reset();
+        f.reset();
         if (!Lab::unavailableReason().isEmpty())
             return;
         QVERIFY(setPingGroupRange(QStringLiteral("0 2147483647")));

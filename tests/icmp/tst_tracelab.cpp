@@ -1,7 +1,6 @@
-#include "fakes/fakeplatform.h"
+#include "fakes/windowfixture.h"
 #include "lab/labtest.h"
 #include "platform/linuxicmpecho.h"
-#include "fakes/scripteddialogs.h"
 #include "icmp/tracewindow.h"
 
 #include <QElapsedTimer>
@@ -12,11 +11,8 @@ class TestTraceLab : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
     LinuxIcmpEcho echo;
-    std::unique_ptr<Platform> platform;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     TraceWindow t{nullptr};
 
     // A silent hop costs 2.7 s; a trace here has at most one.
@@ -26,18 +22,14 @@ private Q_SLOTS:
     void init()
     {
         LAB_REQUIRED();
-        fakes.resolver.names = {{Lab::Router1, "router1.lab"}, {Lab::Router2, "router2.lab"}, {Lab::Target, "target.lab"}};
-        platform = std::make_unique<Platform>(fakes.platform());
-        platform->echo = &echo;
-        tools = std::make_unique<ToolRegistry>(*platform, dialogs);
-        tools->registerTool<FrmTrace>(Tool::FrmTrace);
-        t.w = tools->OpenToolWindow<FrmTrace>(Tool::FrmTrace);
+        f = std::make_unique<WindowFixture>();
+        f->fakes.resolver.names = {{Lab::Router1, "router1.lab"}, {Lab::Router2, "router2.lab"}, {Lab::Target, "target.lab"}};
+        f->platform.echo = &echo;
+        t.w = f->open<FrmTrace>(Tool::FrmTrace);
     }
     void cleanup()
     {
-        if (tools)
-            delete tools->find(Tool::FrmTrace);
-        tools.reset();
+        f.reset();
         if (Lab::unavailableReason().isEmpty())
             QVERIFY(Lab::runScript(QStringLiteral("lab-switch.sh"), {"router2-silent", "off"}));
     }
@@ -55,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(t.ip(), Lab::Target);
         QCOMPARE(t.status(), QStringLiteral("Resolving IP To Host Is Complete."));
         QCOMPARE(t.list()->topLevelItem(2)->text(1), t.ip());
-        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(f->dialogs.messages.isEmpty());
     }
 
     void aSilentRouterTimesOutAndTheTraceGoesOn()
