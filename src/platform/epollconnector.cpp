@@ -1,9 +1,8 @@
 #include "platform/epollconnector.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -13,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-thread_local EpollConnector* threadConnector = nullptr;
 
 // Outcomes taken per notifier activation. More stay pending in the epoll
 // descriptor, which then stays readable: the next loop pass takes them,
@@ -36,19 +33,6 @@ quint32 generationOf(EpollConnector::Id id)
 
 } // namespace
 
-EpollConnector& EpollConnector::instance()
-{
-    if (!threadConnector) {
-        threadConnector = new EpollConnector;
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app && app->thread() == QThread::currentThread())
-            threadConnector->setParent(app);
-        else
-            connect(QThread::currentThread(), &QThread::finished, threadConnector, &QObject::deleteLater);
-    }
-    return *threadConnector;
-}
-
 EpollConnector::EpollConnector()
 {
     mEpoll = epoll_create1(EPOLL_CLOEXEC);
@@ -59,12 +43,17 @@ EpollConnector::EpollConnector()
     mTrimTimer = new QTimer(this);
     mTrimTimer->setInterval(spareLifetime);
     connect(mTrimTimer, &QTimer::timeout, this, &EpollConnector::trimSpares);
+    // One timer for all attempts: a timer per attempt would put hundreds of
+    // entries into the event loop's timer list, which every timer start
+    // then walks.
+    mTimeLimitTimer = new QTimer(this);
+    mTimeLimitTimer->setInterval(timeLimitCheck);
+    connect(mTimeLimitTimer, &QTimer::timeout, this, &EpollConnector::checkTimeLimits);
+    mClock.start();
 }
 
 EpollConnector::~EpollConnector()
 {
-    if (threadConnector == this)
-        threadConnector = nullptr;
     for (const Attempt& attempt : mAttempts) {
         if (attempt.socket >= 0)
             close(attempt.socket);
@@ -75,7 +64,7 @@ EpollConnector::~EpollConnector()
     close(mEpoll);
 }
 
-EpollConnector::Id EpollConnector::start(quint32 address, quint16 port, Callback callback)
+EpollConnector::Id EpollConnector::start(Ipv4Address address, quint16 port, Callback callback)
 {
     quint32 slot;
     if (mFreeSlots.empty()) {
@@ -91,6 +80,7 @@ EpollConnector::Id EpollConnector::start(quint32 address, quint16 port, Callback
         attempt.generation = 1;
     attempt.callback = std::move(callback);
     attempt.error = 0;
+    attempt.started = mClock.elapsed();
     const Id id = (Id(attempt.generation) << 32) | slot;
 
     int error = 0;
@@ -108,7 +98,7 @@ EpollConnector::Id EpollConnector::start(quint32 address, quint16 port, Callback
     } else {
         sockaddr_in peer{};
         peer.sin_family = AF_INET;
-        peer.sin_addr.s_addr = htonl(address);
+        peer.sin_addr.s_addr = address.toNetworkOrder();
         peer.sin_port = htons(port);
         // On loopback the kernel often settles the handshake inside connect()
         // itself; a connected socket is still reported through epoll, where
@@ -122,10 +112,13 @@ EpollConnector::Id EpollConnector::start(quint32 address, quint16 port, Callback
             if (epoll_ctl(mEpoll, spare ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, s, &event) < 0)
                 error = errno;
         }
-        if (error != 0)
+        if (error != 0) {
             close(s);
-        else
+        } else {
             attempt.socket = s;
+            if (!mTimeLimitTimer->isActive())
+                mTimeLimitTimer->start();
+        }
     }
     if (error != 0) {
         attempt.error = error;
@@ -232,4 +225,33 @@ void EpollConnector::trimSpares()
     mSpares.clear();
     mSpares.shrink_to_fit();
     mTrimTimer->stop();
+}
+
+void EpollConnector::checkTimeLimits()
+{
+    const qint64 now = mClock.elapsed();
+    std::vector<Id> late;
+    bool waiting = false;
+    for (quint32 slot = 0; slot < mAttempts.size(); ++slot) {
+        const Attempt& attempt = mAttempts[slot];
+        if (attempt.socket < 0 || !attempt.callback)
+            continue;
+        if (now - attempt.started >= connectTimeLimit)
+            late.push_back((Id(attempt.generation) << 32) | slot);
+        else
+            waiting = true;
+    }
+    // A callback may start new attempts, which the next check watches.
+    for (const Id id : late) {
+        int s = -1;
+        if (const Callback callback = take(id, &s)) {
+            close(s);
+            callback(-1, ETIMEDOUT);
+        }
+    }
+    if (!waiting && !late.empty())
+        waiting = std::any_of(mAttempts.begin(), mAttempts.end(),
+                              [](const Attempt& attempt) { return attempt.socket >= 0 && attempt.callback; });
+    if (!waiting)
+        mTimeLimitTimer->stop();
 }

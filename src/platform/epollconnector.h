@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ipv4address.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QtGlobal>
 #include <functional>
@@ -21,13 +24,21 @@ class QTimer;
 // callback then owns, or the connect's errno with -1. A cancelled attempt
 // closes its socket and its callback is never called.
 //
+// An attempt that has no answer within connectTimeLimit ends with
+// ETIMEDOUT. A filtered port never answers, and the kernel would retry its
+// SYN for about two minutes; a reachable host answers within milliseconds,
+// so the limit only ends attempts that would not succeed anyway. One timer
+// checks all attempts every timeLimitCheck ms, so an attempt ends 2.5 to
+// 2.75 s after it started.
+//
 // A socket whose connect was refused is reset and kept for the next
 // attempt: a scan meets mostly refusals, and making and closing a socket
 // cost the kernel more than the connect itself. The kept sockets are never
 // more than the attempts that were in flight at once, and are closed once
 // none has been needed for a second.
 //
-// One instance per thread; use instance().
+// The Linux platform owns one (Platform::connector); it serves every event
+// socket of the program, on the GUI thread.
 class EpollConnector : public QObject
 {
     Q_OBJECT
@@ -38,12 +49,16 @@ public:
     // a later attempt, so a stale id cancels nothing.
     using Id = quint64;
 
+    static constexpr int connectTimeLimit = 2500;
+    static constexpr int timeLimitCheck = 250;
+
     EpollConnector();
-    static EpollConnector& instance();
     ~EpollConnector() override;
 
-    // address and port in host byte order.
-    Id start(quint32 address, quint16 port, Callback callback);
+    EpollConnector(const EpollConnector&) = delete;
+    EpollConnector& operator=(const EpollConnector&) = delete;
+
+    Id start(Ipv4Address address, quint16 port, Callback callback);
     void cancel(Id id);
 
 private:
@@ -52,6 +67,7 @@ private:
     // Keeps a refused socket for reuse, or closes it.
     void recycle(int socket);
     void trimSpares();
+    void checkTimeLimits();
     // Frees the attempt's slot and hands back its callback, or an empty one
     // when id names no live attempt.
     Callback take(Id id, int* socket);
@@ -62,6 +78,8 @@ private:
         // match.
         quint32 generation = 0;
         int error = 0;
+        // On mClock, in ms.
+        qint64 started = 0;
         Callback callback;
     };
 
@@ -75,4 +93,6 @@ private:
     std::vector<int> mSpares;
     bool mSpareTaken = false;
     QTimer* mTrimTimer = nullptr;
+    QTimer* mTimeLimitTimer = nullptr;
+    QElapsedTimer mClock;
 };

@@ -1,7 +1,8 @@
+#include "core/runtimeerror.h"
+#include "fakes/fakeplatform.h"
 #include "sockets/eventsocket.h"
 #include "sockets/eventsocketarray.h"
 #include "sockets/privatenetwork.h"
-#include "core/runtimeerror.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -28,6 +29,9 @@ class TestEventSocket : public QObject
     Q_OBJECT
 
     QTcpServer server;
+    // The connector is real; the resolver answers localhost and fails every
+    // other name without asking a name server.
+    FakePlatform fakes;
 
 private Q_SLOTS:
     void initTestCase()
@@ -49,10 +53,17 @@ private Q_SLOTS:
         QTest::newRow("no route") << QStringLiteral("10.200.0.1") << 80 << int(EventSocket::sckNetworkUnreachable);
         QTest::newRow("connected to itself") << loopback << int(selfPort) << int(EventSocket::sckConnectionRefused);
         QTest::newRow("port out of range") << loopback << 70000 << int(EventSocket::sckAddressNotAvailable);
-        // A name is looked up (in /etc/hosts) and takes Qt's own connect.
+        // A name is looked up through the resolver, then connected as an
+        // address.
         QTest::newRow("host name") << QStringLiteral("localhost") << int(server.serverPort()) << 0;
         QTest::newRow("host name, closed port") << QStringLiteral("localhost") << int(closedPort)
                                                 << int(EventSocket::sckConnectionRefused);
+        QTest::newRow("unknown host name") << QStringLiteral("no.such.host") << int(server.serverPort())
+                                           << int(EventSocket::sckHostNotFound);
+        // Digits and dots that make no address are never sent to a name
+        // server: they fail as an unknown host.
+        QTest::newRow("not an address") << QStringLiteral("256.1.1.1") << int(server.serverPort())
+                                        << int(EventSocket::sckHostNotFound);
     }
     void attemptEndsInOneEvent()
     {
@@ -83,7 +94,7 @@ private Q_SLOTS:
                 writeNetworkSetting(portRange, "32768 60999");
         });
 
-        EventSocket socket(7);
+        EventSocket socket(fakes.connector, fakes.resolver, 7);
         QSignalSpy connected(&socket, &EventSocket::Connected);
         QSignalSpy failed(&socket, &EventSocket::Error);
         // The same member twice: the second attempt gets its own one event
@@ -93,7 +104,7 @@ private Q_SLOTS:
             socket.Connect(host, port);
             QCOMPARE(connected.count() + failed.count(), attempt - 1); // never inside the call
             QTRY_COMPARE_WITH_TIMEOUT(connected.count() + failed.count(), attempt,
-                                      EventSocket::connectTimeLimit + 2000);
+                                      EpollConnector::connectTimeLimit + 2000);
         }
         if (error == 0) {
             QCOMPARE(connected.count(), 2);
@@ -122,7 +133,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, host);
         QFETCH(int, port);
-        EventSocket socket;
+        EventSocket socket(fakes.connector, fakes.resolver);
         QSignalSpy connected(&socket, &EventSocket::Connected);
         QSignalSpy failed(&socket, &EventSocket::Error);
         // The failure is known at once but not yet raised; Close comes first.
@@ -146,7 +157,7 @@ private Q_SLOTS:
             peer->disconnectFromHost();
         });
 
-        EventSocket socket(2);
+        EventSocket socket(fakes.connector, fakes.resolver, 2);
         QStringList events;
         QString received;
         connect(&socket, &EventSocket::DataArrival, this, [&](int index, qint64 bytes) {
@@ -174,7 +185,7 @@ private Q_SLOTS:
 
     void listeningTakesRequestsAndRefusesABusyPort()
     {
-        EventSocket listener(3);
+        EventSocket listener(fakes.connector, fakes.resolver, 3);
         listener.setLocalPort(0);
         listener.Listen();
         QCOMPARE(listener.State(), qint16(EventSocket::sckListening));
@@ -186,7 +197,7 @@ private Q_SLOTS:
         QTRY_COMPARE(requests.count(), 1);
         QCOMPARE(requests.at(0).at(0).toInt(), 3);
 
-        EventSocket second;
+        EventSocket second(fakes.connector, fakes.resolver);
         second.setLocalPort(listener.LocalPort());
         try {
             second.Listen();
@@ -198,7 +209,7 @@ private Q_SLOTS:
 
     void datagramsArriveWithTheirSender()
     {
-        EventSocket listener(4);
+        EventSocket listener(fakes.connector, fakes.resolver, 4);
         listener.setProtocol(EventSocket::sckUDPProtocol);
         listener.Listen();
         QSignalSpy arrived(&listener, &EventSocket::DataArrival);
@@ -216,7 +227,7 @@ private Q_SLOTS:
 
     void arrayMembersRaiseEventsWithTheirIndex()
     {
-        EventSocketArray array;
+        EventSocketArray array(fakes.connector, fakes.resolver);
         QVERIFY(array.exists(0));
         QSignalSpy connected(&array, &EventSocketArray::Connected);
         QSignalSpy failed(&array, &EventSocketArray::Error);
