@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* parent)
+OctetBox::OctetBox(QWidget* parent)
     : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
@@ -27,8 +27,6 @@ OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* pare
             layout->addWidget(dot);
         }
         auto* box = new QLineEdit(this);
-        box->setObjectName(boxName + u'_' + QString::number(i));
-        box->setAccessibleName(caption + QStringLiteral(" octet ") + QString::number(i + 1));
         box->setFrame(false);
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(3);
@@ -39,6 +37,20 @@ OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* pare
         connect(box, &QLineEdit::textChanged, this, [this, i] { boxTextChanged(i); });
     }
     setFocusProxy(mBoxes[0]);
+}
+
+void OctetBox::setBoxName(const QString& name)
+{
+    mBoxName = name;
+    for (int i = 0; i < 4; ++i)
+        mBoxes[i]->setObjectName(name + u'_' + QString::number(i));
+}
+
+void OctetBox::setCaption(const QString& caption)
+{
+    mCaption = caption;
+    for (int i = 0; i < 4; ++i)
+        mBoxes[i]->setAccessibleName(caption + QStringLiteral(" octet ") + QString::number(i + 1));
 }
 
 QLineEdit* OctetBox::box(int index) const
@@ -63,11 +75,6 @@ void OctetBox::setOctets(const QStringList& octets)
 {
     for (int i = 0; i < 4; ++i)
         mBoxes[i]->setText(octets.value(i));
-}
-
-void OctetBox::setTabAdvances(bool on)
-{
-    mTabAdvances = on;
 }
 
 void OctetBox::focusPastField()
