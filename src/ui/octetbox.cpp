@@ -4,6 +4,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+// The box the focus was moved into because the box before it filled up;
+// cleared by the next key or when that box loses the focus. One for the
+// whole program: the move may go from one field into another (from the
+// last address box into the first mask box), and only one box has the
+// keyboard.
+QPointer<QLineEdit> movedOnTo;
+
+} // namespace
 
 OctetBox::OctetBox(QWidget* parent)
     : QFrame(parent)
@@ -91,7 +103,13 @@ void OctetBox::boxTextChanged(int index)
         box->selectAll();
         return;
     }
+    // The window may move the focus on from a full box; that move is what
+    // a "." typed next would have done.
+    QWidget* const before = window()->focusWidget();
     Q_EMIT octetChanged(index);
+    QWidget* const after = window()->focusWidget();
+    if (before == box && after != box && qobject_cast<OctetBox*>(after ? after->parentWidget() : nullptr))
+        movedOnTo = static_cast<QLineEdit*>(after);
 }
 
 bool OctetBox::eventFilter(QObject* watched, QEvent* event)
@@ -105,6 +123,10 @@ bool OctetBox::eventFilter(QObject* watched, QEvent* event)
         return QFrame::eventFilter(watched, event);
 
     switch (event->type()) {
+    case QEvent::FocusOut:
+        if (movedOnTo == watched)
+            movedOnTo = nullptr;
+        break;
     case QEvent::FocusIn:
         mBoxes[index]->selectAll();
         break;
@@ -114,6 +136,10 @@ bool OctetBox::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool swallow = movedOnTo == watched && key->text() == u".";
+        movedOnTo = nullptr;
+        if (swallow)
+            return true;
         const bool advance = key->text() == u"." || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
             || (mTabAdvances && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
         if (advance) {

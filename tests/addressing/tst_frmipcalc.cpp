@@ -377,6 +377,44 @@ private Q_SLOTS:
         QCOMPARE(report->lines().size(), head.size() + subnets.size() + 2);
     }
 
+    void typingWholeAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("a short octet after two full ones") << "192.168.1.10" << "255.255.255.0";
+        QTest::newRow("every octet full") << "192.168.100.200" << "255.255.255.192";
+        QTest::newRow("short octets") << "10.0.0.1" << "255.0.0.0";
+        QTest::newRow("full, short, full, short") << "172.16.254.3" << "255.240.0.0";
+    }
+    void typingWholeAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, mask);
+
+        // Typed as one text into whichever box has the keyboard: a full box
+        // moves on by itself, and the "." typed after it must not move on a
+        // second time.
+        auto typeIntoFocus = [this](const QString& keys) {
+            for (QChar key : keys)
+                QTest::keyClicks(focused(), QString(key));
+        };
+        QTest::mouseClick(box(QStringLiteral("txtip_0")), Qt::LeftButton);
+        typeIntoFocus(address);
+        if (focused() != box(QStringLiteral("txtsm_0")))
+            typeIntoFocus(QStringLiteral("."));
+        typeIntoFocus(mask);
+
+        auto joined = [this](const QString& field) {
+            QStringList octets;
+            for (int i = 0; i < 4; ++i)
+                octets << text(field + u'_' + QString::number(i));
+            return octets.join(u'.');
+        };
+        QCOMPARE(joined(QStringLiteral("txtip")), address);
+        QCOMPARE(joined(QStringLiteral("txtsm")), mask);
+        QCOMPARE(f->dialogs.messages.size(), 0);
+    }
+
     void everyControlHasItsOwnName()
     {
         const QString clash = WindowChecks::accessibleNamesUnique(w);
