@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -38,6 +39,13 @@ SubnetListDelegate::SubnetListDelegate(int secondColumnOffset, QObject* parent)
 void SubnetListDelegate::attach(QListWidget* list, int secondColumnOffset)
 {
     list->setItemDelegate(new SubnetListDelegate(secondColumnOffset, list));
+    // The widest broadcast ID has four three-digit octets. The list may get
+    // a scroll bar (a /28 has 16 rows), which must not cover its last digits.
+    const QStyle* style = list->style();
+    const int itemMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int widest = list->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255"));
+    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+    list->setMinimumWidth(2 * list->frameWidth() + itemMargins + secondColumnOffset + widest + scrollBar + 2);
 }
 
 QRect SubnetListDelegate::textArea(QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -415,6 +415,48 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs.messages.size(), 0);
     }
 
+    void broadcastIdsAreNeverCutByTheScrollBar_data()
+    {
+        QTest::addColumn<QStringList>("mask");
+        QTest::newRow("/28") << QStringList{"255", "255", "255", "240"};
+        QTest::newRow("/30") << QStringList{"255", "255", "255", "252"};
+    }
+    void broadcastIdsAreNeverCutByTheScrollBar()
+    {
+        QFETCH(QStringList, mask);
+        // Four three-digit octets: as wide as a broadcast ID gets.
+        compute({"223", "255", "255", "1"}, mask);
+
+        auto* list = child<QListWidget>(QStringLiteral("List1"));
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        auto* delegate = qobject_cast<SubnetListDelegate*>(list->itemDelegate());
+        QVERIFY(delegate);
+        const QModelIndex last = list->model()->index(list->count() - 1, 0);
+        QVERIFY(list->item(list->count() - 1)->text().endsWith(QLatin1String("223.255.255.255")));
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.widget = list;
+        option.font = list->font();
+        option.rect = list->visualRect(last);
+        const QRect drawn = delegate->broadcastRect(option, last);
+        QVERIFY2(drawn.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(drawn.right()).arg(list->viewport()->width())));
+    }
+
+    void theReportProposesItsFileName()
+    {
+        compute({"192", "168", "0", "1"}, {"255", "255", "255", "0"});
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+        ToolWindow* report = f->tools().find(Tool::FrmIpCalcSave);
+        QVERIFY(report);
+        QCOMPARE(report->windowTitle(), QStringLiteral("Save IP Calculation"));
+
+        QTest::mouseClick(::child<QPushButton>(report, QStringLiteral("Command1")), Qt::LeftButton);
+
+        QCOMPARE(f->dialogs.saveRequests.size(), 1);
+        QCOMPARE(f->dialogs.saveRequests[0].fileName, QStringLiteral("IP Calculation.txt"));
+    }
+
     void everyControlHasItsOwnName()
     {
         const QString clash = WindowChecks::accessibleNamesUnique(w);
