@@ -9,8 +9,10 @@
 FrmTraceMenu::FrmTraceMenu(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(9), QSize(400, 280))
 {
-    setupUi(this);
+    // Before the form: the explanations' colour style fixes their fonts
+    // when it is applied, so the serif face must be there already.
     setFont(timesFont());
+    setupUi(this);
     Image1->setPixmap(ImageList3::icon(4).pixmap(32, 32));
     Image2->setPixmap(ImageList3::icon(9).pixmap(32, 32));
 
