@@ -47,7 +47,8 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
 void FrmIpCalc::Form_Load()
 {
     Image1->setPixmap(windowIcon().pixmap(Image1->size()));
-    fixWindowBorder(*this, designedSize);
+    // Larger than designed only where the fonts of this machine need it.
+    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
 }
 
 QLineEdit* FrmIpCalc::txtip(int index) const

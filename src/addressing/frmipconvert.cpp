@@ -27,7 +27,8 @@ FrmIpConvert::FrmIpConvert(ToolRegistry& tools)
 
 void FrmIpConvert::Form_Load()
 {
-    fixWindowBorder(*this, designedSize);
+    // Larger than designed only where the fonts of this machine need it.
+    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
 }
 
 void FrmIpConvert::warn(const QString& text)

@@ -457,6 +457,12 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs.saveRequests[0].fileName, QStringLiteral("IP Calculation.txt"));
     }
 
+    void everyControlIsWholeAtTheFixedSize()
+    {
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void everyControlHasItsOwnName()
     {
         const QString clash = WindowChecks::accessibleNamesUnique(w);

@@ -132,6 +132,12 @@ private Q_SLOTS:
         QCOMPARE(text("Text6"), QStringLiteral("0"));
     }
 
+    void everyControlIsWholeAtTheFixedSize()
+    {
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void everyControlHasItsOwnName()
     {
         const QString clash = WindowChecks::accessibleNamesUnique(w);
