@@ -249,6 +249,18 @@ private Q_SLOTS:
         QCOMPARE(focused(), child<QPushButton>(QStringLiteral("Command3")));
     }
 
+    void tabWalksTheWindowInOrder()
+    {
+        QTest::mouseClick(box(QStringLiteral("txtip_0")), Qt::LeftButton);
+        QStringList walked{focused()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            walked << focused()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"txtip_0", "txtip_1", "txtip_2", "txtip_3", "txtsm_0", "txtsm_1", "txtsm_2",
+                                      "txtsm_3", "Command3", "Command1", "Command2"}));
+    }
+
     void clearingABoxPutsZero()
     {
         QTest::mouseClick(box("txtip_2"), Qt::LeftButton);
