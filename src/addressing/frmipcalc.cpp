@@ -8,14 +8,6 @@
 #include "addressing/subnetlistdelegate.h"
 #include "ui/windowframe.h"
 
-#include <QFontDatabase>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-
 using namespace IpCalc;
 
 namespace {
@@ -25,184 +17,21 @@ const QSize designedSize(760, 440);
 const QStringList defaultAddress{"192", "168", "0", "1"};
 const QStringList defaultMask{"255", "255", "255", "0"};
 
-const char* const labelCaptions[13] = {
-    "IP Address:", "Subnet Mask:", "Network ID:",                       // IP Information
-    "IP Address:", "Mask:", "Network ID:",                              // Binary Information
-    "IP Address Class:", "Address Type:", "Good IP For Host:",          // Network Information
-    "# of Subnetworks:", "# of Hosts:", "Range:", "Network ID's",       // Subnetting Information
-};
-
-QGroupBox* makeFrame(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(name);
-    // Only the caption is italic navy; the style sheet does not reach the
-    // frame's children.
-    frame->setStyleSheet(QStringLiteral("QGroupBox { font-style: italic; color: navy; }"));
-    return frame;
-}
-
 } // namespace
 
 FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(16), designedSize)
 {
-    setObjectName(QStringLiteral("FrmIpCalc"));
-    setWindowTitle(QStringLiteral("IP Calculator"));
-    const QFont windowFont = timesFont();
-    setFont(windowFont);
-    QFont boldFont = windowFont;
-    boldFont.setBold(true);
-    QFont binaryFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    binaryFont.setPointSizeF(9.75);
-
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-
-    fraIpInfo = makeFrame(QStringLiteral("fraIpInfo"), QStringLiteral("- IP Information -"), Frame1);
-    fraBinary = makeFrame(QStringLiteral("fraBinary"), QStringLiteral("- Binary Information -"), Frame1);
-    fraNetwork = makeFrame(QStringLiteral("fraNetwork"), QStringLiteral("- Network Information -"), Frame1);
-    fraSubnetting = makeFrame(QStringLiteral("fraSubnetting"), QStringLiteral("- Subnetting Information -"), Frame1);
-
-    for (int i = 0; i < 13; ++i) {
-        Label1[i] = new QLabel(QString::fromLatin1(labelCaptions[i]), this);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Label1[i]->setFont(boldFont);
-    }
-    // The list caption spaces the two column names over the list's columns.
-    Label1[12]->setText(QStringLiteral("Network ID's") + QString(41, u' ') + QStringLiteral("Broadcast ID's"));
-    lblYesNo = new QLabel(QStringLiteral("Yes/No"), this);
-    lblYesNo->setObjectName(QStringLiteral("lblYesNo"));
-    lblReason = new QLabel(QStringLiteral("Reason"), this);
-    lblReason->setObjectName(QStringLiteral("lblReason"));
-    for (QLabel* caption : {lblYesNo, lblReason})
-        caption->setAlignment(Qt::AlignCenter);
-
-    for (int n = 0; n < 3; ++n)
-        Text[n] = nullptr;
-    for (int n = 3; n <= 13; ++n) {
-        Text[n] = new QLineEdit(this);
-        Text[n]->setObjectName(QStringLiteral("Text%1").arg(n));
-        Text[n]->setAlignment(Qt::AlignCenter);
-        Text[n]->setReadOnly(true);
-    }
-    for (int n = 4; n <= 6; ++n) {
-        Text[n]->setFont(binaryFont);
-        Text[n]->setMinimumWidth(QFontMetrics(binaryFont).horizontalAdvance(QString(37, u'0')));
-    }
-    Text[9]->setAccessibleName(QStringLiteral("Good IP For Host"));
-    Text[10]->setAccessibleName(QStringLiteral("Reason"));
-
-    ipField = new OctetBox(QStringLiteral("txtip"), QStringLiteral("IP Address"), this);
-    ipField->setObjectName(QStringLiteral("ipField"));
-    maskField = new OctetBox(QStringLiteral("txtsm"), QStringLiteral("Subnet Mask"), this);
-    maskField->setObjectName(QStringLiteral("maskField"));
-    maskField->setTabAdvances(true);
+    // Before the form: the frames' caption style fixes their fonts when it
+    // is applied, so the serif face must be there already.
+    setFont(timesFont());
+    setupUi(this);
     ipField->setOctets(defaultAddress);
     maskField->setOctets(defaultMask);
-
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setAccessibleName(QStringLiteral("Network ID's and Broadcast ID's"));
-    List1->setUniformItemSizes(true);
     // The broadcast column starts where its name starts in the caption.
-    const int broadcastOffset = QFontMetrics(boldFont).horizontalAdvance(QStringLiteral("Network ID's") + QString(41, u' '));
-    List1->setItemDelegate(new SubnetListDelegate(broadcastOffset, List1));
-
-    Image1 = new QLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-
-    Command1 = new QPushButton(QStringLiteral("Reset"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("Default Mask"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command3 = new QPushButton(QStringLiteral("Compute &Now"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command4 = new QPushButton(QStringLiteral("Save To File"), this);
-    Command4->setObjectName(QStringLiteral("Command4"));
-    Command5 = new QPushButton(QStringLiteral("Close"), this);
-    Command5->setObjectName(QStringLiteral("Command5"));
-
-    Label1[0]->setBuddy(ipField->box(0));
-    Label1[1]->setBuddy(maskField->box(0));
-    Label1[2]->setBuddy(Text[3]);
-    for (int i = 3; i <= 8; ++i)
-        Label1[i]->setBuddy(Text[i + 1]);
-    Label1[9]->setBuddy(Text[11]);
-    Label1[10]->setBuddy(Text[12]);
-    Label1[11]->setBuddy(Text[13]);
-    Label1[12]->setBuddy(List1);
-    lblYesNo->setBuddy(Text[9]);
-    lblReason->setBuddy(Text[10]);
-
-    auto* ipGrid = new QGridLayout(fraIpInfo);
-    for (int row = 0; row < 3; ++row)
-        ipGrid->addWidget(Label1[row], row, 0);
-    ipGrid->addWidget(ipField, 0, 1);
-    ipGrid->addWidget(maskField, 1, 1);
-    ipGrid->addWidget(Text[3], 2, 1);
-    ipGrid->addWidget(Command1, 0, 2);
-    ipGrid->addWidget(Command2, 1, 2);
-    ipGrid->addWidget(Command3, 2, 2);
-    ipGrid->setColumnStretch(1, 1);
-
-    auto* binaryGrid = new QGridLayout(fraBinary);
-    for (int row = 0; row < 3; ++row) {
-        binaryGrid->addWidget(Label1[3 + row], row, 0);
-        binaryGrid->addWidget(Text[4 + row], row, 1);
-    }
-    binaryGrid->setColumnStretch(1, 1);
-
-    auto* networkGrid = new QGridLayout(fraNetwork);
-    networkGrid->addWidget(Label1[6], 0, 0);
-    networkGrid->addWidget(Text[7], 0, 1, 1, 2);
-    networkGrid->addWidget(Label1[7], 1, 0);
-    networkGrid->addWidget(Text[8], 1, 1, 1, 2);
-    networkGrid->addWidget(lblYesNo, 2, 1);
-    networkGrid->addWidget(lblReason, 2, 2);
-    networkGrid->addWidget(Label1[8], 3, 0);
-    networkGrid->addWidget(Text[9], 3, 1);
-    networkGrid->addWidget(Text[10], 3, 2);
-    networkGrid->setColumnStretch(1, 1);
-    networkGrid->setColumnStretch(2, 2);
-
-    auto* subnetGrid = new QGridLayout(fraSubnetting);
-    for (int row = 0; row < 3; ++row) {
-        subnetGrid->addWidget(Label1[9 + row], row, 0);
-        subnetGrid->addWidget(Text[11 + row], row, 1);
-    }
-    subnetGrid->addWidget(Label1[12], 3, 0, 1, 2);
-    subnetGrid->addWidget(List1, 4, 0, 1, 2);
-    subnetGrid->setRowStretch(4, 1);
-    subnetGrid->setColumnStretch(1, 1);
-
-    Image1->setFixedSize(32, 32);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Command4);
-    buttons->addWidget(Command5);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Image1, 0, Qt::AlignTop);
-    bottom->addLayout(buttons, 1);
-
-    auto* frameGrid = new QGridLayout(Frame1);
-    frameGrid->addWidget(fraIpInfo, 0, 0);
-    frameGrid->addWidget(fraBinary, 1, 0);
-    frameGrid->addLayout(bottom, 2, 0);
-    frameGrid->addWidget(fraNetwork, 0, 1);
-    frameGrid->addWidget(fraSubnetting, 1, 1, 2, 1);
-    frameGrid->setRowStretch(2, 1);
-
-    keepFrameCentred(this, Frame1);
-
-    QWidget* const tabOrder[] = {ipField->box(0), ipField->box(1), ipField->box(2), ipField->box(3),
-                                       maskField->box(0), maskField->box(1), maskField->box(2), maskField->box(3),
-                                       Command3, Command1, Command2, Text[3]};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    setResultsEnabled(false);
-    Text[3]->setEnabled(true);
+    const QString caption = Label1_12->text();
+    SubnetListDelegate::attach(
+        List1, Label1_12->fontMetrics().horizontalAdvance(caption.left(caption.indexOf(QStringLiteral("Broadcast")))));
 
     connect(ipField, &OctetBox::octetChanged, this, &FrmIpCalc::txtip_Change);
     connect(ipField, &OctetBox::advanceRequested, this, [this](int index) { txtip_KeyPress(index); });
@@ -218,7 +47,8 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
 void FrmIpCalc::Form_Load()
 {
     Image1->setPixmap(windowIcon().pixmap(Image1->size()));
-    fixWindowBorder(*this, designedSize);
+    // Larger than designed only where the fonts of this machine need it.
+    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
 }
 
 QLineEdit* FrmIpCalc::txtip(int index) const
@@ -229,6 +59,12 @@ QLineEdit* FrmIpCalc::txtip(int index) const
 QLineEdit* FrmIpCalc::txtsm(int index) const
 {
     return maskField->box(index);
+}
+
+QLineEdit* FrmIpCalc::Text(int number) const
+{
+    QLineEdit* const boxes[] = {Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12, Text13};
+    return boxes[number - 3];
 }
 
 void FrmIpCalc::focusAndSelect(QLineEdit* box)
@@ -290,18 +126,16 @@ void FrmIpCalc::txtsm_KeyPress(int index, int key)
 
 void FrmIpCalc::setResultsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{fraBinary, fraNetwork, fraSubnetting, lblYesNo, lblReason, List1})
+    // Label1_2 and Text3 sit in the IP Information frame; all else is inside
+    // the three result frames.
+    for (QWidget* w : std::initializer_list<QWidget*>{fraBinary, fraNetwork, fraSubnetting, Label1_2, Text3})
         w->setEnabled(enabled);
-    for (int i = 2; i < 13; ++i)
-        Label1[i]->setEnabled(enabled);
-    for (int n = 3; n <= 13; ++n)
-        Text[n]->setEnabled(enabled);
 }
 
 void FrmIpCalc::clearResults()
 {
     for (int n = 3; n <= 13; ++n)
-        Text[n]->clear();
+        Text(n)->clear();
     List1->clear();
 }
 
@@ -354,28 +188,28 @@ void FrmIpCalc::Command3_Click()
         addressBits << OctetToBinary(*ipOctetValue(txtip(i)->text()));
         maskBits << OctetToBinary(*maskOctetValue(txtsm(i)->text()));
     }
-    Text[4]->setText(addressBits.join(u'.'));
-    Text[5]->setText(maskBits.join(u'.'));
-    Text[6]->setText(AndBinary(Text[4]->text(), Text[5]->text()));
+    Text4->setText(addressBits.join(u'.'));
+    Text5->setText(maskBits.join(u'.'));
+    Text6->setText(AndBinary(Text4->text(), Text5->text()));
 
     // Class and type are those of the network ID.
-    const QString networkId = BinaryToDotted(Text[6]->text());
+    const QString networkId = BinaryToDotted(Text6->text());
     const AddressClass networkClass = GetAddressClass(networkId);
-    Text[7]->setText(networkClass.letter);
-    Text[8]->setText(networkClass.type);
+    Text7->setText(networkClass.letter);
+    Text8->setText(networkClass.type);
 
     const int step = GetSubnetStep(maskText);
-    Text[13]->setText(step == 256 ? QStringLiteral("1") : QString::number(step));
-    Text[3]->setText(networkId + u'/' + QString::number(CountMaskBits(maskText)));
-    Text[11]->setText(QString::number(CountSubnetworks(maskText)));
-    Text[12]->setText(CountHosts(Text[5]->text()));
+    Text13->setText(step == 256 ? QStringLiteral("1") : QString::number(step));
+    Text3->setText(networkId + u'/' + QString::number(CountMaskBits(maskText)));
+    Text11->setText(QString::number(CountSubnetworks(maskText)));
+    Text12->setText(CountHosts(Text5->text()));
 
-    const QStringList rows = ListSubnets(Text[3]->text(), maskText, step);
+    const QStringList rows = ListSubnets(Text3->text(), maskText, step);
     List1->addItems(rows);
 
     const HostCheck host = CheckHostAddress(ipText, rows);
-    Text[9]->setText(host.yesNo);
-    Text[10]->setText(host.reason);
+    Text9->setText(host.yesNo);
+    Text10->setText(host.reason);
 
     const int row = SelectNetworkRow(networkId, rows);
     if (row >= 0)
@@ -397,7 +231,7 @@ void FrmIpCalc::Command4_Click()
     report->clear();
 
     const QString tab = QStringLiteral("\t");
-    auto box = [this](int n) { return Text[n]->text(); };
+    auto box = [this](int n) { return Text(n)->text(); };
     const QStringList lines{
         QStringLiteral("- IP Information -"),
         tab + QStringLiteral("IP Address: ") + ipField->text(),

@@ -2,18 +2,12 @@
 
 #include "ui/toolwindow.h"
 
-class OctetBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include "ui_frmipcalc.h"
 
 // The IP subnet calculator: an address and a mask typed into octet fields,
 // the network, binary and subnetting results of Compute Now, and a report
 // of them through the "Save IP Calculation" window.
-class FrmIpCalc : public ToolWindow
+class FrmIpCalc : public ToolWindow, private Ui::FrmIpCalc
 {
     Q_OBJECT
 
@@ -36,28 +30,11 @@ protected:
 private:
     QLineEdit* txtip(int index) const;
     QLineEdit* txtsm(int index) const;
+    // Text3 .. Text13 by their numbers.
+    QLineEdit* Text(int number) const;
     void setResultsEnabled(bool enabled);
     void clearResults();
     void showRangeMessage();
     void showMaskMessage();
     static void focusAndSelect(QLineEdit* box);
-
-    QFrame* Frame1;
-    QGroupBox* fraIpInfo;
-    QGroupBox* fraBinary;
-    QGroupBox* fraNetwork;
-    QGroupBox* fraSubnetting;
-    OctetBox* ipField;
-    OctetBox* maskField;
-    QLabel* Label1[13];
-    QLabel* lblYesNo;
-    QLabel* lblReason;
-    QLineEdit* Text[14]; // Text3 .. Text13 at their numbers
-    QListWidget* List1;
-    QLabel* Image1;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command5;
 };

@@ -1,10 +1,13 @@
 #include "addressing/ipconvert.h"
 
+#include "core/ipv4address.h"
 #include "core/leadingnumber.h"
 #include "core/numberformat.h"
 
 #include <QLocale>
+#include <QtEndian>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace IpConvert {
@@ -75,26 +78,22 @@ LongToDotted NetIpLong_ToDot(const QString& longText)
 
     if (value > 4294967263.0)
         result.aboveLargestValid = true;
+    // Whole first: the range below is that of whole addresses, so -0.6 is
+    // -1 (255.255.255.255) and 4294967295.4 is 4294967295, and a fraction
+    // can never carry an octet to 256.
+    value = roundHalfEven(value);
     if (value < 0)
         value += 4294967296.0;
     // A value still outside the 32 bits has no address.
     if (value > 4294967295.0 || value < 0)
         value = 0;
-    // Whole first, so that a fraction can never round an octet up to 256.
-    value = roundHalfEven(value);
 
-    Octets& o = result.octets;
-    o[3] = std::floor(value / twoTo24);
-    const double r = value - o[3] * twoTo24;
-    o[2] = std::floor(r / twoTo16);
-    const double s = r - o[2] * twoTo16;
-    o[1] = std::floor(s / twoTo8);
-    o[0] = s - o[1] * twoTo8;
-
-    QStringList numbers;
-    for (double octet : o)
-        numbers << QString::number(qint64(octet));
-    result.dotted = numbers.join(u'.');
+    // The Long form is the address in network byte order read as a
+    // little-endian number: its lowest byte is the first octet.
+    const Ipv4Address address = Ipv4Address::fromHostOrder(qbswap(quint32(value)));
+    const std::array<std::uint8_t, 4> octets = address.octets();
+    std::copy(octets.begin(), octets.end(), result.octets.begin());
+    result.dotted = address.toString();
     return result;
 }
 

@@ -4,16 +4,10 @@
 
 #include <QCoroTask>
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTimer;
+#include "ui_frmtrace2.h"
 
 // Runs the system's trace route program for a host and shows what it prints.
-class FrmTrace2 : public ToolWindow
+class FrmTrace2 : public ToolWindow, private Ui::FrmTrace2
 {
     Q_OBJECT
 
@@ -31,18 +25,7 @@ public:
     void Close_Click();
 
 private:
-    void Timer1_Timer();
     QCoro::Task<QString> GetCommandOutput(QString program, QStringList arguments);
 
-    QFrame* Frame1;
-    QLabel* lblIPHost;
-    QLineEdit* Host;
-    QPushButton* TraceRT2;
-    QPushButton* Close;
-    QCheckBox* Check1;
-    QLabel* Image1;
-    QLabel* Label1;
-    QPlainTextEdit* txtNS;
-    QTimer* Timer1;
     bool mTracing = false;
 };

@@ -2,14 +2,11 @@
 
 #include "ui/toolwindow.h"
 
-class QFrame;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "ui_frmtracemenu.h"
 
 // Chooses between the echo-based trace window and the system's own trace
-// program.
-class FrmTraceMenu : public ToolWindow
+// program. Enter presses OK and Escape presses Cancel, as in a dialog.
+class FrmTraceMenu : public ToolWindow, private Ui::FrmTraceMenu
 {
     Q_OBJECT
 
@@ -18,15 +15,4 @@ public:
 
     void Command1_Click();
     void Command2_Click();
-
-private:
-    QFrame* Frame1;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QLabel* Image1;
-    QLabel* Image2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* Command1;
-    QPushButton* Command2;
 };

@@ -4,8 +4,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
-OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* parent)
+namespace {
+
+// The box the focus was moved into because the box before it filled up;
+// cleared by the next key or when that box loses the focus. One for the
+// whole program: the move may go from one field into another (from the
+// last address box into the first mask box), and only one box has the
+// keyboard.
+QPointer<QLineEdit> movedOnTo;
+
+} // namespace
+
+OctetBox::OctetBox(QWidget* parent)
     : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
@@ -27,8 +39,6 @@ OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* pare
             layout->addWidget(dot);
         }
         auto* box = new QLineEdit(this);
-        box->setObjectName(boxName + u'_' + QString::number(i));
-        box->setAccessibleName(caption + QStringLiteral(" octet ") + QString::number(i + 1));
         box->setFrame(false);
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(3);
@@ -39,6 +49,20 @@ OctetBox::OctetBox(const QString& boxName, const QString& caption, QWidget* pare
         connect(box, &QLineEdit::textChanged, this, [this, i] { boxTextChanged(i); });
     }
     setFocusProxy(mBoxes[0]);
+}
+
+void OctetBox::setBoxName(const QString& name)
+{
+    mBoxName = name;
+    for (int i = 0; i < 4; ++i)
+        mBoxes[i]->setObjectName(name + u'_' + QString::number(i));
+}
+
+void OctetBox::setCaption(const QString& caption)
+{
+    mCaption = caption;
+    for (int i = 0; i < 4; ++i)
+        mBoxes[i]->setAccessibleName(caption + QStringLiteral(" octet ") + QString::number(i + 1));
 }
 
 QLineEdit* OctetBox::box(int index) const
@@ -65,11 +89,6 @@ void OctetBox::setOctets(const QStringList& octets)
         mBoxes[i]->setText(octets.value(i));
 }
 
-void OctetBox::setTabAdvances(bool on)
-{
-    mTabAdvances = on;
-}
-
 void OctetBox::focusPastField()
 {
     focusNextPrevChild(true);
@@ -84,7 +103,13 @@ void OctetBox::boxTextChanged(int index)
         box->selectAll();
         return;
     }
+    // The window may move the focus on from a full box; that move is what
+    // a "." typed next would have done.
+    QWidget* const before = window()->focusWidget();
     Q_EMIT octetChanged(index);
+    QWidget* const after = window()->focusWidget();
+    if (before == box && after != box && qobject_cast<OctetBox*>(after ? after->parentWidget() : nullptr))
+        movedOnTo = static_cast<QLineEdit*>(after);
 }
 
 bool OctetBox::eventFilter(QObject* watched, QEvent* event)
@@ -98,6 +123,10 @@ bool OctetBox::eventFilter(QObject* watched, QEvent* event)
         return QFrame::eventFilter(watched, event);
 
     switch (event->type()) {
+    case QEvent::FocusOut:
+        if (movedOnTo == watched)
+            movedOnTo = nullptr;
+        break;
     case QEvent::FocusIn:
         mBoxes[index]->selectAll();
         break;
@@ -107,6 +136,10 @@ bool OctetBox::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool swallow = movedOnTo == watched && key->text() == u".";
+        movedOnTo = nullptr;
+        if (swallow)
+            return true;
         const bool advance = key->text() == u"." || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
             || (mTabAdvances && key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier);
         if (advance) {

@@ -6,20 +6,35 @@
 class QLineEdit;
 
 // An IPv4 address field: one white strip holding four borderless, centred
-// boxes of up to three characters with "." between them. The boxes are
-// named <boxName>_0 .. <boxName>_3.
+// boxes of up to three characters with "." between them. A form places it
+// as a promoted QFrame and names its boxes through `boxName` ("txtip" gives
+// txtip_0 .. txtip_3) and the field through `caption` ("IP Address" gives
+// the boxes the screen-reader names "IP Address octet 1" ...).
 //
 // The field keeps the rules every octet field shares: a box selects its
-// whole text when it gets the focus or is clicked, and a box that is
-// emptied holds "0". What a change or a "." means for the focus is the
-// window's business: it hears octetChanged and advanceRequested.
+// whole text when it gets the focus or is clicked, a box that is emptied
+// holds "0", and a "." typed right after the window moved the focus on by
+// itself (a box filled with three digits) is swallowed, so that a whole
+// address typed as usual lands octet by octet. What a change or a "."
+// means for the focus is the window's business: it hears octetChanged and
+// advanceRequested.
 class OctetBox : public QFrame
 {
     Q_OBJECT
+    Q_PROPERTY(QString boxName READ boxName WRITE setBoxName)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    // Whether Tab in a box asks to advance instead of moving the focus.
+    Q_PROPERTY(bool tabAdvances READ tabAdvances WRITE setTabAdvances)
 
 public:
-    // caption names the field for screen readers ("IP Address").
-    OctetBox(const QString& boxName, const QString& caption, QWidget* parent = nullptr);
+    explicit OctetBox(QWidget* parent = nullptr);
+
+    QString boxName() const { return mBoxName; }
+    void setBoxName(const QString& name);
+    QString caption() const { return mCaption; }
+    void setCaption(const QString& caption);
+    bool tabAdvances() const { return mTabAdvances; }
+    void setTabAdvances(bool on) { mTabAdvances = on; }
 
     QLineEdit* box(int index) const;
 
@@ -28,9 +43,6 @@ public:
     QString text() const;
     // Sets the boxes in order; each change is heard as if typed.
     void setOctets(const QStringList& octets);
-
-    // Whether Tab in a box asks to advance instead of moving the focus.
-    void setTabAdvances(bool on);
 
     // Moves the focus on along the window's tab order from the focused box.
     void focusPastField();
@@ -50,5 +62,7 @@ private:
     void boxTextChanged(int index);
 
     QLineEdit* mBoxes[4];
+    QString mBoxName;
+    QString mCaption;
     bool mTabAdvances = false;
 };

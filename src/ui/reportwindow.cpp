@@ -5,92 +5,39 @@
 #include "ui/windowframe.h"
 
 #include <QFile>
-#include <optional>
-#include <QFrame>
-#include <QGridLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 #include <QStringEncoder>
-#include <QVBoxLayout>
 
-struct ReportInstance
-{
-    Tool tool;
-    const char* name;
-    // The calculator's report shows its buttons in the serif face too.
-    bool fontThroughout;
-};
+#include <optional>
+#include <utility>
 
 namespace {
 
-const ReportInstance instances[] = {
-    {Tool::FrmSaveTrace, "FrmSaveTrace", false},
-    {Tool::FrmPortScannerReport, "FrmPortScannerReport", false},
-    {Tool::FrmIpCalcSave, "FrmIpCalcSave", true},
+// The three instances share one form; each keeps its own name, so that the
+// registry and the tests tell them apart.
+const std::pair<Tool, const char*> instances[] = {
+    {Tool::FrmSaveTrace, "FrmSaveTrace"},
+    {Tool::FrmPortScannerReport, "FrmPortScannerReport"},
+    {Tool::FrmIpCalcSave, "FrmIpCalcSave"},
 };
 
-const ReportInstance& instanceOf(Tool tool)
+const char* nameOf(Tool tool)
 {
-    for (const ReportInstance& instance : instances) {
-        if (instance.tool == tool)
-            return instance;
+    for (const auto& [instance, name] : instances) {
+        if (instance == tool)
+            return name;
     }
     Q_UNREACHABLE();
 }
 
-const QSize designedSize(580, 360);
-const QSize reportFrameSize(564, 344);
-
 } // namespace
 
 ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
-    : ToolWindow(tools, QIcon(), designedSize)
-    , mInstance(instanceOf(instance))
+    : ToolWindow(tools, QIcon(), QSize(580, 360))
 {
-    setObjectName(QString::fromLatin1(mInstance.name));
-
-    const QFont reportFont = timesFont();
-    if (mInstance.fontThroughout)
-        setFont(reportFont);
-
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setFixedSize(reportFrameSize);
-
-    List1 = new QListWidget(Frame1);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setAccessibleName(QStringLiteral("Report"));
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setUniformItemSizes(true);
-    // Report lines are read whole: a long line scrolls instead of being cut.
-    List1->setTextElideMode(Qt::ElideNone);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    List1->setFont(reportFont);
-
-    Image1 = new QLabel(Frame1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    Command1 = new QPushButton(QStringLiteral("Save To File"), Frame1);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(reportFont);
-    Command2 = new QPushButton(QStringLiteral("Close"), Frame1);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setFont(reportFont);
-
-    auto* side = new QVBoxLayout;
-    side->addWidget(Image1);
-    side->addStretch();
-    side->addWidget(Command1);
-    side->addWidget(Command2);
-
-    auto* inner = new QHBoxLayout(Frame1);
-    inner->addWidget(List1, 1);
-    inner->addLayout(side);
-
-    keepFrameCentred(this, Frame1);
+    setupUi(this);
+    setObjectName(QString::fromLatin1(nameOf(instance)));
+    // The list and the buttons use the serif face; the picture has no text.
+    Frame1->setFont(timesFont());
 
     connect(Command1, &QPushButton::clicked, this, &ReportWindow::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &ReportWindow::Command2_Click);
@@ -98,8 +45,8 @@ ReportWindow::ReportWindow(ToolRegistry& tools, Tool instance)
 
 void ReportWindow::registerInstances(ToolRegistry& tools)
 {
-    for (const ReportInstance& instance : instances) {
-        const Tool tool = instance.tool;
+    for (const auto& instance : instances) {
+        const Tool tool = instance.first;
         tools.registerTool(tool, [tool](ToolRegistry& registry) { return new ReportWindow(registry, tool); });
     }
 }

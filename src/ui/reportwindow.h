@@ -2,13 +2,9 @@
 
 #include "ui/toolwindow.h"
 
-#include <QStringList>
+#include "ui_reportwindow.h"
 
-class QListWidget;
-class QPushButton;
-class QFrame;
-class QLabel;
-struct ReportInstance;
+#include <QStringList>
 
 // A report as a list of text lines that can be saved as a plain-text file.
 // Three tools fill one instance each: the trace route window
@@ -28,7 +24,7 @@ struct ReportRequest
     QString proposedFileName;
 };
 
-class ReportWindow : public ToolWindow
+class ReportWindow : public ToolWindow, private Ui::ReportWindow
 {
     Q_OBJECT
 
@@ -58,12 +54,5 @@ public:
 private:
     void show(const ReportRequest& request);
 
-    const ReportInstance& mInstance;
     QString mProposedFileName;
-
-    QFrame* Frame1;
-    QListWidget* List1;
-    QLabel* Image1;
-    QPushButton* Command1;
-    QPushButton* Command2;
 };

@@ -3,12 +3,7 @@
 #include <QFont>
 #include <QSize>
 
-class QWidget;
 class ToolWindow;
-
-// Holds the frame that carries all of a window's controls in the middle of
-// the window whatever its size.
-void keepFrameCentred(QWidget* window, QWidget* frame);
 
 // Gives the window a fixed border of the size given, with a close button
 // but no minimise or maximise button.

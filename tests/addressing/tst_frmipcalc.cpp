@@ -1,7 +1,8 @@
-#include "fakes/fakeplatform.h"
 #include "addressing/frmipcalc.h"
+#include "addressing/subnetlistdelegate.h"
+#include "fakes/windowfixture.h"
 #include "ui/reportwindow.h"
-#include "fakes/scripteddialogs.h"
+#include "ui/windowchecks.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -24,19 +26,13 @@ class TestFrmIpCalc : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
-    Platform platform = fakes.platform();
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     FrmIpCalc* w = nullptr;
 
     template <typename T = QLineEdit>
     T* child(const QString& name)
     {
-        T* found = w->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return ::child<T>(w, name);
     }
     QLineEdit* box(const QString& name) { return child(name); }
     QString text(const QString& name) { return box(name)->text(); }
@@ -75,19 +71,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        dialogs = ScriptedDialogs();
-        tools = std::make_unique<ToolRegistry>(platform, dialogs);
-        ReportWindow::registerInstances(*tools);
-        tools->registerTool<FrmIpCalc>(Tool::FrmIpCalc);
-        w = tools->OpenToolWindow<FrmIpCalc>(Tool::FrmIpCalc);
-        QVERIFY(w);
+        f = std::make_unique<WindowFixture>();
+        ReportWindow::registerInstances(f->tools());
+        w = f->open<FrmIpCalc>(Tool::FrmIpCalc);
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
-    void cleanup()
-    {
-        delete tools->find(Tool::FrmIpCalcSave);
-        delete tools->find(Tool::FrmIpCalc);
-    }
+    void cleanup() { f.reset(); }
 
     void opensWithDefaultsAndResultsDisabled()
     {
@@ -165,7 +154,7 @@ private Q_SLOTS:
 
         compute(address, mask);
 
-        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
         QStringList shown;
         for (int n = 3; n <= 13; ++n)
             shown << text(QStringLiteral("Text%1").arg(n));
@@ -181,18 +170,18 @@ private Q_SLOTS:
     {
         type(QStringLiteral("txtip_1"), QStringLiteral("300"));
 
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, rangeMessage);
-        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(dialogs.messages[0].icon, MessageIcon::Information);
-        QCOMPARE(dialogs.messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, rangeMessage);
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(f->dialogs.messages[0].buttons, MessageButtons::Ok);
         QCOMPARE(text("txtip_1"), QStringLiteral("300"));
         QCOMPARE(focused(), box("txtip_2"));
 
         // Compute takes no octet above 255: it points back at the box.
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
-        QCOMPARE(dialogs.messages.size(), 2);
-        QCOMPARE(dialogs.messages[1].text, rangeMessage);
+        QCOMPARE(f->dialogs.messages.size(), 2);
+        QCOMPARE(f->dialogs.messages[1].text, rangeMessage);
         QCOMPARE(focused(), box("txtip_1"));
         QCOMPARE(box("txtip_1")->selectedText(), QStringLiteral("300"));
         QCOMPARE(text("Text4"), QString());
@@ -201,12 +190,12 @@ private Q_SLOTS:
     void lettersInAnAddressBoxAreRefused()
     {
         type(QStringLiteral("txtip_3"), QStringLiteral("a"));
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, rangeMessage);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, rangeMessage);
         QCOMPARE(focused(), box("txtip_3")); // one character: the focus stays
 
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
-        QCOMPARE(dialogs.messages.size(), 2);
+        QCOMPARE(f->dialogs.messages.size(), 2);
         QCOMPARE(focused(), box("txtip_3"));
         QCOMPARE(text("Text3"), QString());
     }
@@ -227,8 +216,8 @@ private Q_SLOTS:
 
         // A mask box is checked on "." and the focus stays on a bad octet.
         QTest::keyClicks(box("txtsm_0"), QStringLiteral("25."));
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, maskMessage);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, maskMessage);
         QCOMPARE(focused(), box("txtsm_0"));
         QCOMPARE(box("txtsm_0")->selectedText(), QStringLiteral("25"));
 
@@ -240,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(focused(), box("txtsm_3"));
         QTest::keyClick(box("txtsm_3"), Qt::Key_Period);
         QCOMPARE(focused(), box("txtsm_0")); // "." in the last mask box goes round
-        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
 
         QCOMPARE(QStringList({text("txtip_0"), text("txtip_1"), text("txtip_2"), text("txtip_3")}).join(u'.'),
                  QStringLiteral("10.1.0.1"));
@@ -251,13 +240,25 @@ private Q_SLOTS:
     {
         type(QStringLiteral("txtsm_3"), QStringLiteral("7"));
         QTest::keyClick(box("txtsm_3"), Qt::Key_Tab);
-        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(focused(), box("txtsm_3"));
 
         type(QStringLiteral("txtsm_3"), QStringLiteral("0"));
         QTest::keyClick(box("txtsm_3"), Qt::Key_Tab);
-        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(focused(), child<QPushButton>(QStringLiteral("Command3")));
+    }
+
+    void tabWalksTheWindowInOrder()
+    {
+        QTest::mouseClick(box(QStringLiteral("txtip_0")), Qt::LeftButton);
+        QStringList walked{focused()->objectName()};
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            walked << focused()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"txtip_0", "txtip_1", "txtip_2", "txtip_3", "txtsm_0", "txtsm_1", "txtsm_2",
+                                      "txtsm_3", "Command3", "Command1", "Command2"}));
     }
 
     void clearingABoxPutsZero()
@@ -270,7 +271,7 @@ private Q_SLOTS:
         type(QStringLiteral("txtsm_0"), QStringLiteral("1"));
         QTest::keyClick(box("txtsm_0"), Qt::Key_Backspace);
         QCOMPARE(text("txtsm_0"), QStringLiteral("0"));
-        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
     }
 
     void defaultMaskAndReset()
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(!child<QGroupBox>(QStringLiteral("fraBinary"))->isEnabled());
         QVERIFY(!child<QLabel>(QStringLiteral("Label1_2"))->isEnabled());
         QVERIFY(!box("Text3")->isEnabled());
-        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
     }
 
     void computeRefusesABadMask_data()
@@ -312,10 +313,10 @@ private Q_SLOTS:
 
         compute({"192", "168", "0", "1"}, mask);
 
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, maskMessage);
-        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Error"));
-        QCOMPARE(dialogs.messages[0].icon, MessageIcon::Information);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, maskMessage);
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Information);
         QCOMPARE(focused(), box(QStringLiteral("txtsm_%1").arg(badBox)));
         QCOMPARE(box(QStringLiteral("txtsm_%1").arg(badBox))->selectedText(), mask[badBox]);
         for (int n = 3; n <= 13; ++n)
@@ -377,7 +378,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
 
-        auto* report = qobject_cast<ReportWindow*>(tools->find(Tool::FrmIpCalcSave));
+        auto* report = qobject_cast<ReportWindow*>(f->tools().find(Tool::FrmIpCalcSave));
         QVERIFY(report);
         QCOMPARE(report->lines(), head + subnets + QStringList(2, QString()));
         auto* list = child<QListWidget>(QStringLiteral("List1"));
@@ -388,10 +389,105 @@ private Q_SLOTS:
         QCOMPARE(report->lines().size(), head.size() + subnets.size() + 2);
     }
 
+    void typingWholeAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("a short octet after two full ones") << "192.168.1.10" << "255.255.255.0";
+        QTest::newRow("every octet full") << "192.168.100.200" << "255.255.255.192";
+        QTest::newRow("short octets") << "10.0.0.1" << "255.0.0.0";
+        QTest::newRow("full, short, full, short") << "172.16.254.3" << "255.240.0.0";
+    }
+    void typingWholeAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, mask);
+
+        // Typed as one text into whichever box has the keyboard: a full box
+        // moves on by itself, and the "." typed after it must not move on a
+        // second time.
+        auto typeIntoFocus = [this](const QString& keys) {
+            for (QChar key : keys)
+                QTest::keyClicks(focused(), QString(key));
+        };
+        QTest::mouseClick(box(QStringLiteral("txtip_0")), Qt::LeftButton);
+        typeIntoFocus(address);
+        if (focused() != box(QStringLiteral("txtsm_0")))
+            typeIntoFocus(QStringLiteral("."));
+        typeIntoFocus(mask);
+
+        auto joined = [this](const QString& field) {
+            QStringList octets;
+            for (int i = 0; i < 4; ++i)
+                octets << text(field + u'_' + QString::number(i));
+            return octets.join(u'.');
+        };
+        QCOMPARE(joined(QStringLiteral("txtip")), address);
+        QCOMPARE(joined(QStringLiteral("txtsm")), mask);
+        QCOMPARE(f->dialogs.messages.size(), 0);
+    }
+
+    void broadcastIdsAreNeverCutByTheScrollBar_data()
+    {
+        QTest::addColumn<QStringList>("mask");
+        QTest::newRow("/28") << QStringList{"255", "255", "255", "240"};
+        QTest::newRow("/30") << QStringList{"255", "255", "255", "252"};
+    }
+    void broadcastIdsAreNeverCutByTheScrollBar()
+    {
+        QFETCH(QStringList, mask);
+        // Four three-digit octets: as wide as a broadcast ID gets.
+        compute({"223", "255", "255", "1"}, mask);
+
+        auto* list = child<QListWidget>(QStringLiteral("List1"));
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        auto* delegate = qobject_cast<SubnetListDelegate*>(list->itemDelegate());
+        QVERIFY(delegate);
+        const QModelIndex last = list->model()->index(list->count() - 1, 0);
+        QVERIFY(list->item(list->count() - 1)->text().endsWith(QLatin1String("223.255.255.255")));
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.widget = list;
+        option.font = list->font();
+        option.rect = list->visualRect(last);
+        const QRect drawn = delegate->broadcastRect(option, last);
+        QVERIFY2(drawn.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(drawn.right()).arg(list->viewport()->width())));
+    }
+
+    void theReportProposesItsFileName()
+    {
+        compute({"192", "168", "0", "1"}, {"255", "255", "255", "0"});
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+        ToolWindow* report = f->tools().find(Tool::FrmIpCalcSave);
+        QVERIFY(report);
+        QCOMPARE(report->windowTitle(), QStringLiteral("Save IP Calculation"));
+
+        QTest::mouseClick(::child<QPushButton>(report, QStringLiteral("Command1")), Qt::LeftButton);
+
+        QCOMPARE(f->dialogs.saveRequests.size(), 1);
+        QCOMPARE(f->dialogs.saveRequests[0].fileName, QStringLiteral("IP Calculation.txt"));
+    }
+
+    void everyControlIsWholeAtTheFixedSize()
+    {
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void everyControlHasItsOwnName()
+    {
+        const QString clash = WindowChecks::accessibleNamesUnique(w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+        // The two boxes captioned "Network ID:" are told apart.
+        QCOMPARE(QAccessible::queryAccessibleInterface(box(QStringLiteral("Text3")))->text(QAccessible::Name),
+                 QStringLiteral("Network ID:"));
+    }
+
     void closeClosesTheWindow()
     {
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command5")), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmIpCalc));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmIpCalc));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "fakes/fakeplatform.h"
 #include "addressing/frmipconvert.h"
-#include "fakes/scripteddialogs.h"
+#include "fakes/windowfixture.h"
+#include "ui/windowchecks.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,19 +12,13 @@ class TestFrmIpConvert : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
-    Platform platform = fakes.platform();
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     FrmIpConvert* w = nullptr;
 
     template <typename T = QLineEdit>
     T* child(const QString& name)
     {
-        T* found = w->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return ::child<T>(w, name);
     }
     QString text(const QString& name) { return child(name)->text(); }
 
@@ -46,24 +40,18 @@ private Q_SLOTS:
     }
     void init()
     {
-        dialogs = ScriptedDialogs();
-        tools = std::make_unique<ToolRegistry>(platform, dialogs);
-        tools->registerTool<FrmIpConvert>(Tool::FrmIpConvert);
-        w = tools->OpenToolWindow<FrmIpConvert>(Tool::FrmIpConvert);
-        QVERIFY(w);
+        f = std::make_unique<WindowFixture>();
+        w = f->open<FrmIpConvert>(Tool::FrmIpConvert);
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
-    void cleanup()
-    {
-        delete tools->find(Tool::FrmIpConvert);
-    }
+    void cleanup() { f.reset(); }
 
     void dottedToLongShowsEverything()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("IP Converter - Dot IP to Long / Long IP To Dot"));
         typeAndEnter(QStringLiteral("Text2"), QStringLiteral("192.168.0.1"));
 
-        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
         QCOMPARE(text("Text1"), QStringLiteral("16,820,416"));
         QCOMPARE(text("Text7"), QStringLiteral("11000000 10101000 00000000 00000001"));
         QCOMPARE(text("Text3"), QStringLiteral("00000001 00000000 10101000 11000000"));
@@ -86,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(text("Text5"), QStringLiteral("10"));
         QCOMPARE(text("Text6"), QStringLiteral("1"));
         QCOMPARE(child<QLabel>(QStringLiteral("Label7_5"))->text(), QStringLiteral("Of / 16,777,215"));
-        QCOMPARE(dialogs.messages.size(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
     }
 
     void warnings_data()
@@ -117,14 +105,14 @@ private Q_SLOTS:
 
         QCOMPARE(text(otherBox), result);
         if (warning.isEmpty()) {
-            QCOMPARE(dialogs.messages.size(), 0);
+            QCOMPARE(f->dialogs.messages.size(), 0);
             return;
         }
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, warning);
-        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Halvix"));
-        QCOMPARE(dialogs.messages[0].icon, MessageIcon::None);
-        QCOMPARE(dialogs.messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, warning);
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::None);
+        QCOMPARE(f->dialogs.messages[0].buttons, MessageButtons::Ok);
     }
 
     void invalidClassShowsQuestionMark()
@@ -144,10 +132,22 @@ private Q_SLOTS:
         QCOMPARE(text("Text6"), QStringLiteral("0"));
     }
 
+    void everyControlIsWholeAtTheFixedSize()
+    {
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void everyControlHasItsOwnName()
+    {
+        const QString clash = WindowChecks::accessibleNamesUnique(w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+    }
+
     void closeClosesTheWindow()
     {
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmIpConvert));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmIpConvert));
     }
 };
 

@@ -72,6 +72,13 @@ private Q_SLOTS:
         QTest::newRow("far below zero") << "-5000000000" << "0.0.0.0" << false;
         QTest::newRow("a tie rounds to even") << "16820416.5" << "192.168.0.1" << false;
         QTest::newRow("no carry into 256") << "16777215.6" << "0.0.0.1" << false;
+        // The range is checked on the rounded number, so a fraction never
+        // turns a valid number into 0.0.0.0.
+        QTest::newRow("-0.6 rounds to -1") << "-0.6" << "255.255.255.255" << false;
+        QTest::newRow("-1.4 rounds to -1") << "-1.4" << "255.255.255.255" << false;
+        QTest::newRow("-0.4 rounds to 0") << "-0.4" << "0.0.0.0" << false;
+        QTest::newRow("4294967295.4 rounds down") << "4294967295.4" << "255.255.255.255" << true;
+        QTest::newRow("4294967295.5 rounds up, out") << "4294967295.5" << "0.0.0.0" << true;
         QTest::newRow("not a number") << "abc" << "0.0.0.0" << false;
         QTest::newRow("empty") << "" << "0.0.0.0" << false;
     }

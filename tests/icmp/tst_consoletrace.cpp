@@ -1,8 +1,9 @@
-#include "fakes/fakeplatform.h"
+#include "fakes/windowfixture.h"
 #include "icmp/frmtrace2.h"
 #include "icmp/frmtracemenu.h"
-#include "fakes/scripteddialogs.h"
+#include "ui/windowchecks.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 namespace {
 
@@ -43,10 +43,7 @@ class TestConsoleTrace : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
-    Platform platform = fakes.platform();
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     QTemporaryDir programs;
     QByteArray originalPath = qgetenv("PATH");
 
@@ -61,41 +58,31 @@ class TestConsoleTrace : public QObject
         qputenv("PATH", programs.path().toLocal8Bit() + ":" + originalPath);
     }
 
-    FrmTrace2* openConsoleTrace() { return tools->OpenToolWindow<FrmTrace2>(Tool::FrmTrace2); }
-
-    template <typename T>
-    T* child(QWidget* w, const char* name)
-    {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
+    FrmTrace2* openConsoleTrace() { return f->open<FrmTrace2>(Tool::FrmTrace2); }
+    ToolWindow* openChooser() { return f->open<FrmTraceMenu>(Tool::FrmTraceMenu); }
 
     // Types the host, sets the check box and presses Enter in the box.
     void trace(FrmTrace2* w, const QString& host, bool resolve)
     {
-        child<QCheckBox>(w, "Check1")->setChecked(resolve);
-        auto* box = child<QLineEdit>(w, "Host");
+        child<QCheckBox>(w, QStringLiteral("Check1"))->setChecked(resolve);
+        auto* box = child<QLineEdit>(w, QStringLiteral("Host"));
         box->clear();
         QTest::keyClicks(box, host);
-        QTRY_VERIFY(child<QPushButton>(w, "TraceRT2")->isEnabled());
+        QTRY_VERIFY(child<QPushButton>(w, QStringLiteral("TraceRT2"))->isEnabled());
         QTest::keyClick(box, Qt::Key_Return);
     }
 
 private Q_SLOTS:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        tools = std::make_unique<ToolRegistry>(platform, dialogs);
-        tools->registerTool<FrmTraceMenu>(Tool::FrmTraceMenu);
-        tools->registerTool<FrmTrace2>(Tool::FrmTrace2);
-        tools->registerTool<TraceStandIn>(Tool::FrmTrace);
+        f = std::make_unique<WindowFixture>();
+        f->registerTool<FrmTraceMenu>(Tool::FrmTraceMenu);
+        f->registerTool<FrmTrace2>(Tool::FrmTrace2);
+        f->registerTool<TraceStandIn>(Tool::FrmTrace);
     }
     void cleanup()
     {
-        for (Tool t : {Tool::FrmTraceMenu, Tool::FrmTrace2, Tool::FrmTrace}) {
-            if (ToolWindow* w = tools->find(t))
-                w->closeWindow();
-        }
-        QTRY_VERIFY(!tools->find(Tool::FrmTraceMenu) && !tools->find(Tool::FrmTrace2) && !tools->find(Tool::FrmTrace));
+        f.reset();
         qputenv("PATH", originalPath);
     }
 
@@ -113,27 +100,80 @@ private Q_SLOTS:
         const Tool tool = Tool(expected);
         ToolWindow* first = nullptr;
         for (int round = 0; round < 2; ++round) {
-            ToolWindow* chooser = tools->OpenToolWindow(Tool::FrmTraceMenu);
+            ToolWindow* chooser = openChooser();
             QCOMPARE(chooser->windowTitle(), QStringLiteral("Trace Route"));
-            chooser->findChild<QRadioButton*>(option)->setChecked(true);
-            QTest::mouseClick(child<QPushButton>(chooser, "Command1"), Qt::LeftButton);
-            QTRY_VERIFY(!tools->find(Tool::FrmTraceMenu));
-            QVERIFY(tools->find(tool));
+            child<QRadioButton>(chooser, option)->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(chooser, QStringLiteral("Command1")), Qt::LeftButton);
+            QTRY_VERIFY(!f->tools().find(Tool::FrmTraceMenu));
+            QVERIFY(f->tools().find(tool));
             if (!first)
-                first = tools->find(tool);
-            QCOMPARE(tools->find(tool), first);
+                first = f->tools().find(tool);
+            QCOMPARE(f->tools().find(tool), first);
         }
         const Tool other = tool == Tool::FrmTrace ? Tool::FrmTrace2 : Tool::FrmTrace;
-        QVERIFY(!tools->find(other));
+        QVERIFY(!f->tools().find(other));
     }
 
     void chooserCancelOnlyCloses()
     {
-        ToolWindow* chooser = tools->OpenToolWindow(Tool::FrmTraceMenu);
-        QTest::mouseClick(child<QPushButton>(chooser, "Command2"), Qt::LeftButton);
-        QTRY_VERIFY(!tools->find(Tool::FrmTraceMenu));
-        QVERIFY(!tools->find(Tool::FrmTrace));
-        QVERIFY(!tools->find(Tool::FrmTrace2));
+        ToolWindow* chooser = openChooser();
+        QTest::mouseClick(child<QPushButton>(chooser, QStringLiteral("Command2")), Qt::LeftButton);
+        QTRY_VERIFY(!f->tools().find(Tool::FrmTraceMenu));
+        QVERIFY(!f->tools().find(Tool::FrmTrace));
+        QVERIFY(!f->tools().find(Tool::FrmTrace2));
+    }
+
+    void chooserKeys_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("opened"); // -1: none
+        QTest::newRow("Enter on the second option") << "Option2" << int(Qt::Key_Return) << int(Tool::FrmTrace2);
+        QTest::newRow("keypad Enter on the first") << "Option1" << int(Qt::Key_Enter) << int(Tool::FrmTrace);
+        QTest::newRow("Escape") << "Option2" << int(Qt::Key_Escape) << -1;
+    }
+    void chooserKeys()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, key);
+        QFETCH(int, opened);
+        ToolWindow* chooser = openChooser();
+        QVERIFY(QTest::qWaitForWindowActive(chooser));
+        auto* button = child<QRadioButton>(chooser, option);
+        button->setFocus();
+        button->setChecked(true);
+
+        QTest::keyClick(button, Qt::Key(key));
+
+        QTRY_VERIFY(!f->tools().find(Tool::FrmTraceMenu));
+        QCOMPARE(bool(f->tools().find(Tool::FrmTrace)), opened == int(Tool::FrmTrace));
+        QCOMPARE(bool(f->tools().find(Tool::FrmTrace2)), opened == int(Tool::FrmTrace2));
+    }
+
+    void windowsKeepTheirControlsAtTheirSmallestSize()
+    {
+        for (ToolWindow* w : {openChooser(), static_cast<ToolWindow*>(openConsoleTrace())}) {
+            const QString fault = WindowChecks::fitsAtMinimumSize(w);
+            QVERIFY2(fault.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + fault));
+        }
+    }
+
+    void screenReadersHearTheStatusAndDistinctNames()
+    {
+        standInTraceProgram("echo hop");
+        FrmTrace2* w = openConsoleTrace();
+        for (ToolWindow* window : {static_cast<ToolWindow*>(w), openChooser()}) {
+            const QString clash = WindowChecks::accessibleNamesUnique(window);
+            QVERIFY2(clash.isEmpty(), qPrintable(clash));
+        }
+
+        trace(w, QStringLiteral("127.0.0.1"), true);
+
+        auto* status = child<QLabel>(w, QStringLiteral("Label1"));
+        QTRY_COMPARE(status->text(), QStringLiteral("Done"));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(status);
+        QCOMPARE(face->text(QAccessible::Name), status->text());
+        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Status"));
     }
 
     void theHostIsOneArgumentAfterTheOptions_data()
@@ -157,8 +197,8 @@ private Q_SLOTS:
 
         trace(w, host, resolve);
 
-        QTRY_COMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("Done"));
-        QCOMPARE(child<QPlainTextEdit>(w, "txtNS")->toPlainText(), arguments);
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
+        QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), arguments);
     }
 
     void outputIsCutAtTheLimit()
@@ -166,8 +206,8 @@ private Q_SLOTS:
         standInTraceProgram("head -c 20000 /dev/zero | tr '\\0' 'x'");
         FrmTrace2* w = openConsoleTrace();
         trace(w, QStringLiteral("127.0.0.1"), true);
-        QTRY_COMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("Done"));
-        QCOMPARE(child<QPlainTextEdit>(w, "txtNS")->toPlainText(), QString(FrmTrace2::outputLimit, QLatin1Char('x')));
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
+        QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), QString(FrmTrace2::outputLimit, QLatin1Char('x')));
     }
 
     void aMissingProgramShowsTheStartError()
@@ -176,20 +216,20 @@ private Q_SLOTS:
         qputenv("PATH", empty.path().toLocal8Bit());
         FrmTrace2* w = openConsoleTrace();
         trace(w, QStringLiteral("127.0.0.1"), true);
-        QTRY_COMPARE(child<QPlainTextEdit>(w, "txtNS")->toPlainText(), QStringLiteral("Error: CreateProcess failed. 2"));
-        QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("Done"));
+        QTRY_COMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), QStringLiteral("Error: CreateProcess failed. 2"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
     }
 
     void anEmptyHostIsRefused()
     {
         FrmTrace2* w = openConsoleTrace();
         w->TraceRT2_Click();
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, QStringLiteral("Please enter a domain name."));
-        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Halvix"));
-        QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
-        QVERIFY(child<QLabel>(w, "Label1")->text().isEmpty());
-        QVERIFY(!child<QPushButton>(w, "TraceRT2")->isEnabled());
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Please enter a domain name."));
+        QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
+        QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Critical);
+        QVERIFY(child<QLabel>(w, QStringLiteral("Label1"))->text().isEmpty());
+        QVERIFY(!child<QPushButton>(w, QStringLiteral("TraceRT2"))->isEnabled());
     }
 
     void closingTheWindowEndsTheProgram()
@@ -198,8 +238,8 @@ private Q_SLOTS:
         standInTraceProgram("echo $$ > '" + pidFile.toLocal8Bit() + "'; echo started; exec sleep 60");
         FrmTrace2* w = openConsoleTrace();
         trace(w, QStringLiteral("127.0.0.1"), true);
-        QTRY_COMPARE(child<QPlainTextEdit>(w, "txtNS")->toPlainText(), QStringLiteral("started\n"));
-        QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("Please Wait..."));
+        QTRY_COMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), QStringLiteral("started\n"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Please Wait..."));
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t pid = file.readAll().trimmed().toInt();
@@ -207,7 +247,7 @@ private Q_SLOTS:
 
         w->closeWindow();
 
-        QTRY_VERIFY(!tools->find(Tool::FrmTrace2));
+        QTRY_VERIFY(!f->tools().find(Tool::FrmTrace2));
         QTRY_VERIFY(!processRunning(pid));
     }
 };

@@ -1,7 +1,6 @@
-#include "fakes/fakeplatform.h"
+#include "fakes/windowfixture.h"
 #include "icmp/frmtrace2.h"
 #include "lab/labtest.h"
-#include "fakes/scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -17,17 +16,14 @@ class TestConsoleTraceLab : public QObject
 {
     Q_OBJECT
 
-    FakePlatform fakes;
-    Platform platform = fakes.platform();
-    ScriptedDialogs dialogs;
-    std::unique_ptr<ToolRegistry> tools;
+    std::unique_ptr<WindowFixture> f;
     FrmTrace2* w = nullptr;
     QByteArray originalPath = qgetenv("PATH");
 
     template <typename T>
     T* child(const char* name)
     {
-        return w->findChild<T*>(QLatin1String(name));
+        return ::child<T>(w, QLatin1String(name));
     }
     QString output() { return child<QPlainTextEdit>("txtNS")->toPlainText(); }
 
@@ -44,15 +40,12 @@ private Q_SLOTS:
     void init()
     {
         LAB_REQUIRED();
-        tools = std::make_unique<ToolRegistry>(platform, dialogs);
-        tools->registerTool<FrmTrace2>(Tool::FrmTrace2);
-        w = tools->OpenToolWindow<FrmTrace2>(Tool::FrmTrace2);
+        f = std::make_unique<WindowFixture>();
+        w = f->open<FrmTrace2>(Tool::FrmTrace2);
     }
     void cleanup()
     {
-        if (tools)
-            delete tools->find(Tool::FrmTrace2);
-        tools.reset();
+        f.reset();
         qputenv("PATH", originalPath);
     }
 

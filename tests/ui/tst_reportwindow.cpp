@@ -1,6 +1,7 @@
 #include "fakes/windowfixture.h"
 #include "ui/imagelists.h"
 #include "ui/reportwindow.h"
+#include "ui/windowchecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,15 @@ private Q_SLOTS:
         QCOMPARE(first.defaultExtension, QStringLiteral("txt"));
         QCOMPARE(first.fileName, QStringLiteral("Scanned_127.0.0.1.txt"));
         QCOMPARE(f->dialogs.saveRequests[1].fileName, QStringLiteral("Traced_10.200.3.2.txt"));
+    }
+
+    void staysWholeAndNamedAtItsSmallestSize()
+    {
+        ReportWindow* report = showReport(Tool::FrmSaveTrace, {"a"});
+        const QString fault = WindowChecks::fitsAtMinimumSize(report);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString clash = WindowChecks::accessibleNamesUnique(report);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
     }
 
     void instancesHaveTheirCaptionsAndStayUnique()
