@@ -2,7 +2,7 @@
 #include "addressing/subnetlistdelegate.h"
 #include "fakes/windowfixture.h"
 #include "ui/reportwindow.h"
-#include "ui/windowchecks.h"
+#include "fakes/windowchecks.h"
 
 #include <QApplication>
 #include <QGroupBox>

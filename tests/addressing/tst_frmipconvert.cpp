@@ -1,6 +1,6 @@
 #include "addressing/frmipconvert.h"
 #include "fakes/windowfixture.h"
-#include "ui/windowchecks.h"
+#include "fakes/windowchecks.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "fakes/windowfixture.h"
 #include "icmp/frmtrace2.h"
 #include "icmp/frmtracemenu.h"
-#include "ui/windowchecks.h"
+#include "fakes/windowchecks.h"
 
 #include <QAccessible>
 #include <QCheckBox>

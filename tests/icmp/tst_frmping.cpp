@@ -1,3 +1,4 @@
+#include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
 #include "platform/icmpstatus.h"
@@ -259,6 +260,9 @@ private Q_SLOTS:
 
     void tiledSmallTheOutputNeverCoversTheInputs()
     {
+        const QString clash = WindowChecks::accessibleNamesUnique(p.w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+
         // Seven windows tiled in a workspace of 1024x768 give each about 110
         // pixels of height: the window keeps its minimum instead.
         QMdiArea area;

@@ -1,4 +1,5 @@
 #include "core/yieldtoeventloop.h"
+#include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "icmp/frmtracemenu.h"
 #include "icmp/tracewindow.h"
@@ -393,20 +394,8 @@ private Q_SLOTS:
             QVERIFY(!a->text(QAccessible::Description).isEmpty());
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(t.list())->text(QAccessible::Description), t.list()->toolTip());
-        // No two controls share a name (a caption lends its text to its box).
-        QStringList names;
-        for (QWidget* w : t.w->findChildren<QWidget*>()) {
-            auto* label = qobject_cast<QLabel*>(w);
-            if (!w->isVisible() || (label && label->buddy())
-                || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || label
-                     || qobject_cast<QTreeWidget*>(w)))
-                continue;
-            const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
-            if (name.isEmpty())
-                continue;
-            QVERIFY2(!names.contains(name), qPrintable(name));
-            names << name;
-        }
+        const QString clash = WindowChecks::accessibleNamesUnique(t.w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
     }
 
     void layoutKeepsEveryTextWhole()

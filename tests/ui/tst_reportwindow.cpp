@@ -1,7 +1,7 @@
 #include "fakes/windowfixture.h"
 #include "ui/imagelists.h"
 #include "ui/reportwindow.h"
-#include "ui/windowchecks.h"
+#include "fakes/windowchecks.h"
 
 #include <QDir>
 #include <QFile>

@@ -54,7 +54,12 @@ inline QString fitsAtMinimumSize(QWidget* window)
         const QSize wanted = w->minimumSizeHint().expandedTo(w->minimumSize());
         const int wantedHeight = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : wanted.height();
         if (w->width() < wanted.width() || w->height() < wantedHeight)
-            return QStringLiteral("%1 is squashed to %2x%3").arg(w->objectName()).arg(w->width()).arg(w->height());
+            return QStringLiteral("%1 is squashed to %2x%3 (it needs %4x%5)")
+                .arg(w->objectName())
+                .arg(w->width())
+                .arg(w->height())
+                .arg(wanted.width())
+                .arg(wantedHeight);
         for (QWidget* other : all) {
             if (other != w && other->parentWidget() == w->parentWidget() && other->geometry().intersects(w->geometry()))
                 return QStringLiteral("%1 overlaps %2").arg(w->objectName(), other->objectName());
