@@ -36,8 +36,15 @@ QCoro::Task<ProcessOutput> QtProcessRunner::run(QString program, QStringList arg
             onOutput(kept);
     };
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, takeOutput);
+    // The window that waits is going: the program dies with it, and the wait
+    // ends right here (a killed program is reaped in a few milliseconds), so
+    // that the run ends with its window instead of waiting for an event loop
+    // pass that may never come, at the end of the program.
     if (context)
-        QObject::connect(context, &QObject::destroyed, &process, [&process] { process.kill(); });
+        QObject::connect(context, &QObject::destroyed, &process, [&process] {
+            process.kill();
+            process.waitForFinished(1000);
+        });
 
     process.start(QIODevice::ReadOnly);
     if (!co_await qCoro(process).waitForStarted(-1)) {

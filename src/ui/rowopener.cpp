@@ -12,23 +12,25 @@ public:
     RowOpener(QAbstractItemView* list, std::function<void()> open)
         : QObject(list)
         , mList(list)
+        , mViewport(list->viewport())
         , mOpen(std::move(open))
     {
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
+        mViewport->installEventFilter(this);
     }
 
 protected:
+    // Events also come while the list is being destroyed, when it is no
+    // longer a list: only a double-click or a key press touches it.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool hasRows = mList->model() && mList->model()->rowCount(mList->rootIndex()) > 0;
-        if (watched == mList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            if (hasRows)
+        if (watched == mViewport && event->type() == QEvent::MouseButtonDblClick) {
+            if (hasRows())
                 mOpen();
         } else if (watched == mList && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (hasRows)
+                if (hasRows())
                     mOpen();
                 event->accept();
                 return true;
@@ -38,7 +40,10 @@ protected:
     }
 
 private:
+    bool hasRows() const { return mList->model() && mList->model()->rowCount(mList->rootIndex()) > 0; }
+
     QAbstractItemView* mList;
+    QWidget* mViewport;
     std::function<void()> mOpen;
 };
 
