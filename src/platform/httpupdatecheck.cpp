@@ -29,8 +29,9 @@ HttpUpdateCheck::HttpUpdateCheck(ShellOpener& shell, QObject* parent, std::chron
 
 void HttpUpdateCheck::check()
 {
-    if (mReply)
+    if (mRunning)
         return;
+    mRunning = true;
     mBody.clear();
     mTooLong = false;
     mTimedOut = false;
@@ -38,7 +39,7 @@ void HttpUpdateCheck::check()
     // Anything but the web (a file, another scheme) is never read.
     const QUrl address(url.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(address)) {
-        QMetaObject::invokeMethod(this, [this] { report(-1); }, Qt::QueuedConnection);
+        deliver([this] { report(-1); });
         return;
     }
     QNetworkRequest request(address);
@@ -74,10 +75,6 @@ void HttpUpdateCheck::replyFinished()
     reply->deleteLater();
     mTimeLimit.stop();
 
-    // The answer is delivered from the event loop, not from inside the
-    // network code, since its handler may show a modal message box.
-    auto deliver = [this](auto answer) { QMetaObject::invokeMethod(this, std::move(answer), Qt::QueuedConnection); };
-
     if (mTooLong) {
         deliver([this] { report(-2); });
         return;
@@ -106,6 +103,20 @@ void HttpUpdateCheck::replyFinished()
         return;
     }
     deliver([this, found = *file] { reportNewer(found); });
+}
+
+void HttpUpdateCheck::deliver(std::function<void()> answer)
+{
+    // The answer comes from the event loop, not from inside the network
+    // code, since its handler may show a modal message box. Until it has
+    // come, a new check is not started.
+    QMetaObject::invokeMethod(
+        this,
+        [this, answer = std::move(answer)] {
+            mRunning = false;
+            answer();
+        },
+        Qt::QueuedConnection);
 }
 
 void HttpUpdateCheck::report(int code)

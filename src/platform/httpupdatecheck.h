@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -30,6 +31,7 @@ public:
 private:
     void readSome();
     void replyFinished();
+    void deliver(std::function<void()> answer);
     void report(int code);
     void reportNewer(const UpdateFile& file);
 
@@ -41,6 +43,8 @@ private:
     QByteArray mBody;
     bool mTooLong = false;
     bool mTimedOut = false;
+    // From check() until its answer has been delivered.
+    bool mRunning = false;
 };
 
 class HttpUpdateChecker : public UpdateChecker

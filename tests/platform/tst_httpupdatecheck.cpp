@@ -236,9 +236,13 @@ private Q_SLOTS:
         QFETCH(QString, url);
         auto check = makeCheck(url);
         Probe probe(*check);
+        // A second press before the answer starts nothing.
+        check->check();
         check->check();
         QTRY_COMPARE(probe.answers.size(), 1);
         QCOMPARE(probe.answers[0].code, -1);
+        QTest::qWait(50);
+        QCOMPARE(probe.answers.size(), 1);
     }
 
     // After the new-version signal has been handled, and only then, an
