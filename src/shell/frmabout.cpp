@@ -9,7 +9,7 @@
 
 namespace {
 
-const QSize designedSize(430, 280);
+const QSize designedSize(430, 235);
 
 } // namespace
 
