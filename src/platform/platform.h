@@ -3,10 +3,12 @@
 class EpollConnector;
 class IcmpEcho;
 class LocalHost;
+class OsRelease;
 class Resolver;
 class ProcessRunner;
 class ShellOpener;
 class SoundPlayer;
+class UpdateChecker;
 
 // The operating-system services a window may use, none of them owned here.
 // The program builds one from the Linux implementations (LinuxPlatform);
@@ -24,4 +26,8 @@ struct Platform
     ProcessRunner* process = nullptr;
     // Numeric TCP connects for the event sockets, many at a time.
     EpollConnector* connector = nullptr;
+    // The os-release description of the system.
+    OsRelease* osRelease = nullptr;
+    // Whether a newer version of the program is published.
+    UpdateChecker* updates = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "netstate/registernetstatetools.h"
 #include "sockets/registersockettools.h"
 #include "addressing/registeraddressingtools.h"
+#include "shell/registershelltools.h"
 #include "ui/reportwindow.h"
 #include "platform/shellopener.h"
 #include "platform/soundplayer.h"
@@ -74,6 +75,7 @@ FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
     registerSocketTools(mTools);
     registerNetstateTools(mTools);
     registerAddressingTools(mTools);
+    registerShellTools(mTools, mSettings);
 
     createMenus();
     createToolbars();

@@ -3,6 +3,8 @@
 #include "fakes/fakeicmpecho.h"
 #include "fakes/fakeresolver.h"
 #include "platform/localhost.h"
+#include "platform/osrelease.h"
+#include "platform/updatecheck.h"
 #include "ui/mainwindowaccess.h"
 #include "platform/epollconnector.h"
 #include "platform/platform.h"
@@ -12,6 +14,7 @@
 
 #include <QStringList>
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 
 class FakeLocalHost : public LocalHost
@@ -41,6 +44,45 @@ public:
     QList<QUrl> opened;
 };
 
+// An os-release text, or none (the default): the machine's own file is
+// never read.
+class FakeOsRelease : public OsRelease
+{
+public:
+    std::optional<QByteArray> text() const override { return contents; }
+    std::optional<QByteArray> contents;
+};
+
+// Records the checks started and never answers by itself; a test answers
+// through the check's signals (lastCheck). The tests of the real check use
+// a server on 127.0.0.1 instead.
+class FakeUpdateChecker : public UpdateChecker
+{
+public:
+    class Check : public UpdateCheck
+    {
+    public:
+        Check(FakeUpdateChecker& owner, QObject* parent)
+            : UpdateCheck(parent)
+            , mOwner(owner)
+        {
+        }
+        void check() override { mOwner.checkedUrls << url; }
+
+    private:
+        FakeUpdateChecker& mOwner;
+    };
+
+    UpdateCheck* create(QObject* parent) override
+    {
+        lastCheck = new Check(*this, parent);
+        return lastCheck;
+    }
+
+    QStringList checkedUrls;
+    QPointer<UpdateCheck> lastCheck;
+};
+
 // Holds one fake of every platform service; platform() hands them out.
 // Tests that need a real part build their own Platform from these and it.
 class FakePlatform
@@ -56,6 +98,8 @@ public:
             .resolver = &resolver,
             .process = &process,
             .connector = &connector,
+            .osRelease = &osRelease,
+            .updates = &updates,
         };
     }
 
@@ -68,6 +112,8 @@ public:
     QtProcessRunner process;
     // Real as well: the event sockets' connects are real socket work.
     EpollConnector connector;
+    FakeOsRelease osRelease;
+    FakeUpdateChecker updates;
 };
 
 // The main window as a tool window sees it, for tests of one window.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Asks whether a newer version of the program than the running one is
+// published at an address. Set `version` and `url`, call check(); the answer
+// comes later as exactly one of the three signals. A check started while one
+// runs is ignored. Destroying the object ends a running check silently.
+class UpdateCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The running version, "major.minor".
+    QString version;
+    // The address of the update file.
+    QString url;
+    // When set, the download address of a newer version is opened in the
+    // desktop's browser once newVersionFound() has been handled; only an
+    // http or https address ever is.
+    bool autolaunchbrowser = false;
+
+    virtual void check() = 0;
+
+Q_SIGNALS:
+    void newVersionFound(const QString& available, const QString& address, const QString& information);
+    // -1: no connection, time-out, TLS failure, an address that is not
+    // http or https; -2: an HTTP error or a file not in the update format.
+    void checkFailed(int code);
+    void noNewVersion();
+};
+
+// Makes the update checks that windows own.
+class UpdateChecker
+{
+public:
+    virtual ~UpdateChecker() = default;
+    virtual UpdateCheck* create(QObject* parent) = 0;
+};
+
+// A version as (major, minor): "2.35" is (2, 35), newer than "2.4".
+struct ProgramVersion
+{
+    int major = 0;
+    int minor = 0;
+    auto operator<=>(const ProgramVersion&) const = default;
+};
+std::optional<ProgramVersion> parseProgramVersion(const QString& text);
+
+// The update file: lines of key=value, see README.md.
+struct UpdateFile
+{
+    QString version;
+    QString url;
+    QString info;
+};
+std::optional<UpdateFile> parseUpdateFile(const QByteArray& bytes);
+
+// Whether an address from outside may be handed to the browser.
+bool isWebAddress(const QUrl& url);
