@@ -4,13 +4,16 @@
 #include "shell/soundfile.h"
 #include "ui/toolwindow.h"
 
+#include <QApplication>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 #include <chrono>
 
 QCoro::Task<> runSelfTest(FrmMain& window, int& exitCode)
@@ -26,6 +29,18 @@ QCoro::Task<> runSelfTest(FrmMain& window, int& exitCode)
     co_await window.MDIForm_Load();
     if (!self)
         co_return;
+
+    // A message (no access to ICMP, say) is part of the result; it is
+    // answered so that the run can end. It may come while the window loads.
+    QTimer answerMessages;
+    answerMessages.callOnTimeout([&out] {
+        if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            out << "message " << message->text() << '\n';
+            out.flush();
+            message->reject();
+        }
+    });
+    answerMessages.start(20ms);
 
     QPointer<ToolWindow> ping = window.tools().OpenToolWindow(Tool::FrmPing);
     auto* host = ping ? ping->findChild<QLineEdit*>(QStringLiteral("Host")) : nullptr;
