@@ -12,6 +12,9 @@ packages=(
   xvfb xauth imagemagick sox
   fonts-liberation
   fonts-dejavu-core
+  librsvg2-bin
+  desktop-file-utils appstream libglib2.0-bin
+  dpkg-dev libcap2-bin file
 )
 
 missing=()
