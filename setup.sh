@@ -9,7 +9,7 @@ packages=(
   libgl-dev
   qcoro-qt6-dev
   traceroute iproute2 nftables
-  xvfb xauth imagemagick sox
+  xvfb xauth x11-utils imagemagick sox
   fonts-liberation
   fonts-dejavu-core
   librsvg2-bin
