@@ -5,11 +5,9 @@
 # postinst grants, and pings 127.0.0.1 with the installed program as user
 # nobody in a fresh network namespace, where ping sockets are closed to every
 # group: the replies can only come through that capability. Then removes it.
-#   package.sh <build folder>      exit 77 (skipped) without root, or when
-#                                  HALVIX_PACKAGE_SKIP names why not
+#   package.sh <build folder>      exit 77 (skipped) without root
 set -euo pipefail
 build=$(cd "$1" && pwd)
-[ -z "${HALVIX_PACKAGE_SKIP:-}" ] || { echo "SKIP: no package from a $HALVIX_PACKAGE_SKIP build"; exit 77; }
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: needs root (dpkg, mount and network namespaces)"; exit 77; }
 
 work=$(mktemp -d)
