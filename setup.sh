@@ -9,9 +9,12 @@ packages=(
   libgl-dev
   qcoro-qt6-dev
   traceroute iproute2 nftables
-  xvfb xauth imagemagick sox
+  xvfb xauth x11-utils imagemagick sox
   fonts-liberation
   fonts-dejavu-core
+  librsvg2-bin
+  desktop-file-utils appstream libglib2.0-bin
+  dpkg-dev libcap2-bin file
 )
 
 missing=()

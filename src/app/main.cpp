@@ -1,3 +1,4 @@
+#include "app/selftest.h"
 #include "core/version.h"
 #include "shell/frmmain.h"
 #include "platform/linuxplatform.h"
@@ -16,7 +17,11 @@ int main(int argc, char* argv[])
     LinuxPlatform linux;
     QtDialogs dialogs;
     FrmMain window(linux.platform(), dialogs);
-    QObject::connect(&window, &FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); });
-    window.MDIForm_Load();
+    int exitCode = 0;
+    QObject::connect(&window, &FrmMain::programEnded, &app, [&exitCode] { QCoreApplication::exit(exitCode); });
+    if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
+        runSelfTest(window, exitCode);
+    else
+        window.MDIForm_Load();
     return app.exec();
 }

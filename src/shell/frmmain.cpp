@@ -1,4 +1,5 @@
 #include "shell/frmmain.h"
+#include "shell/soundfile.h"
 
 #include "core/version.h"
 
@@ -19,14 +20,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -35,17 +34,6 @@
 namespace {
 
 const QSize designedSize(1120, 780);
-
-// Sounds stand in the folder "Sounds" beside the program; an installed copy
-// may keep them in the data folders instead.
-QString soundFile(const QString& name)
-{
-    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/") + name;
-    if (QFileInfo::exists(besideProgram))
-        return besideProgram;
-    const QString installed = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("Sounds/") + name);
-    return installed.isEmpty() ? besideProgram : installed;
-}
 
 struct ToolbarButton
 {

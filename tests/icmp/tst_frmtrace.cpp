@@ -174,7 +174,9 @@ private Q_SLOTS:
 
     void emptyingTheHostLeavesTheTrace()
     {
-        f->fakes.echo.answers = script(threeHops, 50ms);
+        // The first answer takes long enough that the request seen out below
+        // is surely the first, however slowly this machine runs the test.
+        f->fakes.echo.answers = script(threeHops, 1000ms);
         t.trace(target);
         QTRY_COMPARE(f->fakes.echo.pending, 1);
         t.host()->clear();
