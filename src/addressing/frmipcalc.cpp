@@ -47,8 +47,7 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
 void FrmIpCalc::Form_Load()
 {
     Image1->setPixmap(windowIcon().pixmap(Image1->size()));
-    // Larger than designed only where the fonts of this machine need it.
-    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
+    fixWindowBorder(*this, designedSize);
 }
 
 QLineEdit* FrmIpCalc::txtip(int index) const

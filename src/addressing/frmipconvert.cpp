@@ -27,8 +27,7 @@ FrmIpConvert::FrmIpConvert(ToolRegistry& tools)
 
 void FrmIpConvert::Form_Load()
 {
-    // Larger than designed only where the fonts of this machine need it.
-    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
+    fixWindowBorder(*this, designedSize);
 }
 
 void FrmIpConvert::warn(const QString& text)

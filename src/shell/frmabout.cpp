@@ -33,8 +33,7 @@ void frmAbout::Form_Load()
             lblplatform->setText(QStringLiteral("OS - ") + name);
     }
     vbwHyperlink1->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerWebPage.toHtmlEscaped()));
-    // Larger than designed only where the fonts of this machine need it.
-    fixWindowBorder(*this, designedSize.expandedTo(minimumSizeHint()));
+    fixWindowBorder(*this, designedSize);
 }
 
 void frmAbout::cmdOK_Click()

@@ -3,8 +3,7 @@
 #include "core/yieldtoeventloop.h"
 
 RunGuard::RunGuard(QObject* window, bool& running, std::function<void()> whenDone)
-    : mWindow(window)
-    , mRunning(running)
+    : mRunning(running)
     , mWhenDone(std::move(whenDone))
 {
     mRunning = true;

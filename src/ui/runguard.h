@@ -2,7 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
+#include <QMetaObject>
 
 #include <functional>
 #include <memory>
@@ -31,7 +31,7 @@ public:
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
 
-    bool alive() const { return !mWindow.isNull() && !*mDestroyed; }
+    bool alive() const { return !*mDestroyed; }
 
     // Lets pending window events run; false when the window was closed
     // meanwhile.
@@ -42,10 +42,9 @@ public:
     void finish();
 
 private:
-    QPointer<QObject> mWindow;
-    // A widget's QPointers stay set while its children are destroyed, and a
-    // wait owned by one of them (an echo request) ends right then: from the
-    // window's destroyed() on, the window counts as gone.
+    // Set by the window's destroyed(), not read from a QPointer: a widget's
+    // QPointers stay set while its children are destroyed, and a wait owned
+    // by one of them (an echo request) ends right then.
     std::shared_ptr<bool> mDestroyed = std::make_shared<bool>(false);
     QMetaObject::Connection mWatch;
     bool& mRunning;

@@ -4,7 +4,7 @@
 
 void fixWindowBorder(ToolWindow& window, QSize size)
 {
-    window.setFixedSize(size);
+    window.setFixedSize(size.expandedTo(window.minimumSizeHint()));
     QWidget* outer = window.frame();
     outer->setWindowFlags((outer->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
