@@ -3,6 +3,7 @@
 class EpollConnector;
 class IcmpEcho;
 class LocalHost;
+class NameServers;
 class OsRelease;
 class Resolver;
 class ProcessRunner;
@@ -30,4 +31,6 @@ struct Platform
     OsRelease* osRelease = nullptr;
     // Whether a newer version of the program is published.
     UpdateChecker* updates = nullptr;
+    // The name servers of the system's resolver.
+    NameServers* nameServers = nullptr;
 };

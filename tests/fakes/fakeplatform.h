@@ -3,6 +3,7 @@
 #include "fakes/fakeicmpecho.h"
 #include "fakes/fakeresolver.h"
 #include "platform/localhost.h"
+#include "platform/nameservers.h"
 #include "platform/osrelease.h"
 #include "platform/updatecheck.h"
 #include "ui/mainwindowaccess.h"
@@ -53,6 +54,15 @@ public:
     std::optional<QByteArray> contents;
 };
 
+// A fixed list of name servers; none by default, so nothing reaches the
+// machine's own.
+class FakeNameServers : public NameServers
+{
+public:
+    QStringList nameServers() const override { return servers; }
+    QStringList servers;
+};
+
 // Records the checks started and never answers by itself; a test answers
 // through the check's signals (lastCheck). The tests of the real check use
 // a server on 127.0.0.1 instead.
@@ -100,6 +110,7 @@ public:
             .connector = &connector,
             .osRelease = &osRelease,
             .updates = &updates,
+            .nameServers = &nameServers,
         };
     }
 
@@ -114,6 +125,7 @@ public:
     EpollConnector connector;
     FakeOsRelease osRelease;
     FakeUpdateChecker updates;
+    FakeNameServers nameServers;
 };
 
 // The main window as a tool window sees it, for tests of one window.
