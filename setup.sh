@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin
   desktop-file-utils appstream libglib2.0-bin
   dpkg-dev libcap2-bin file
+  dnsmasq-base fping
 )
 
 missing=()
