@@ -32,6 +32,12 @@ QByteArray twoExchangers()
                         + mx(pointer(question), 10, name({"mx10"}, question)));
 }
 
+// What dnsmasq answers for two --mx-host records of "two.test": the
+// exchange names are written out in full, not compressed.
+const QByteArray dnsmasqAnswer = QByteArray::fromHex(
+    "1234858000010002000000000374776f047465737400000f0001c00c000f000100000000001100140"
+    "46d7832300374776f047465737400c00c000f0001000000000011000a046d7831300374776f047465737400");
+
 } // namespace
 
 class TestMxCodec : public QObject
@@ -136,6 +142,10 @@ private Q_SLOTS:
         QTest::newRow("two exchangers, answer order")
             << twoExchangers() << MxAnswer::Listed
             << QStringList{"[Preference = 20] mx20.abc.de", "[Preference = 10] mx10.abc.de"} << 1;
+        QTest::newRow("dnsmasq's answer") << dnsmasqAnswer << MxAnswer::Listed
+                                          << QStringList{"[Preference = 20] mx20.two.test",
+                                                         "[Preference = 10] mx10.two.test"}
+                                          << 1;
         QTest::newRow("equal preferences: the first")
             << answerTo(query, 2, mx(pointer(question), 5, name({"b"}, question)) + mx(pointer(question), 5, name({"a"}, question)))
             << MxAnswer::Listed << QStringList{"[Preference = 5] b.abc.de", "[Preference = 5] a.abc.de"} << 0;
@@ -211,6 +221,7 @@ private Q_SLOTS:
     void everyTruncationListsNothing_data()
     {
         QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("dnsmasq's answer") << dnsmasqAnswer;
         QTest::newRow("compressed") << twoExchangers();
         QTest::newRow("in full")
             << answerTo(query, 2,
@@ -225,8 +236,7 @@ private Q_SLOTS:
             std::memcpy(exact.get(), answer.constData(), std::size_t(length));
             const MxAnswer walked = parseMxAnswer(QByteArrayView(exact.get(), length));
             QVERIFY2(walked.records.isEmpty(), qPrintable(QString::number(length)));
-            QVERIFY2(walked.outcome == MxAnswer::Malformed || (length >= 12 && length < query.size()),
-                     qPrintable(QString::number(length)));
+            QVERIFY2(walked.outcome == MxAnswer::Malformed, qPrintable(QString::number(length)));
         }
     }
 };
