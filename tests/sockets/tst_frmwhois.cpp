@@ -512,9 +512,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("servers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<MessageIcon>("icon");
-        QTest::newRow("no domain") << "" << QStringList{"127.0.0.1"} << "Please Enter A Domain" << MessageIcon::Critical;
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("no domain") << "" << QStringList{"127.0.0.1"} << "Please Enter A Domain" << MessageIcon::Critical
+                                   << false;
+        QTest::newRow("no domain, Enter") << "" << QStringList{"127.0.0.1"} << "Please Enter A Domain"
+                                          << MessageIcon::Critical << true;
         QTest::newRow("no DNS server") << "abc.de" << QStringList() << "ERROR: Can not find DNS information for MX Lookup"
-                                       << MessageIcon::None;
+                                       << MessageIcon::None << false;
     }
     void theTwoMessages()
     {
@@ -522,10 +526,14 @@ private Q_SLOTS:
         QFETCH(QStringList, servers);
         QFETCH(QString, text);
         QFETCH(MessageIcon, icon);
+        QFETCH(bool, byEnter);
         f->fakes.nameServers.servers = servers;
         open();
         search()->setText(domain);
-        QTest::mouseClick(lookupButton(), Qt::LeftButton);
+        if (byEnter)
+            QTest::keyClick(search(), Qt::Key_Return);
+        else
+            QTest::mouseClick(lookupButton(), Qt::LeftButton);
         QTRY_COMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(f->dialogs.messages[0].text, text);
         QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
