@@ -490,19 +490,33 @@ private Q_SLOTS:
         QVERIFY(mxLines().isEmpty());
     }
 
+    void failedWhoisSaysWhyAndRestoresThePointer_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("nothing listens") << false << "Connection refused";
+        QTest::newRow("no answer to the connect") << true << "Connection timed out";
+    }
     void failedWhoisSaysWhyAndRestoresThePointer()
     {
         REQUIRE_PRIVATE_NETWORK();
+        QFETCH(bool, dropped);
+        QFETCH(QString, why);
         f->fakes.nameServers.servers.clear();
         open();
         const quint16 port = deadPort();
+        if (dropped) {
+            const QString failure = dropOutgoingTcp(port);
+            if (!failure.isEmpty())
+                QSKIP(qPrintable(failure));
+        }
         w->setWhoisServers({QStringLiteral("127.0.0.1"), port}, {QStringLiteral("127.0.0.1"), port});
         search()->setText(QStringLiteral("abc.de"));
         QTest::mouseClick(lookupButton(), Qt::LeftButton);
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
-        QTRY_COMPARE(response()->toPlainText(),
-                     QStringLiteral("Could not reach the whois server 127.0.0.1 on port %1: Connection refused\n")
-                         .arg(port));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            response()->toPlainText(),
+            QStringLiteral("Could not reach the whois server 127.0.0.1 on port %1: %2\n").arg(port).arg(why), 6000);
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
     }
 
