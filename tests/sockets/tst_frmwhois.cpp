@@ -435,10 +435,11 @@ private Q_SLOTS:
         QTest::mouseClick(lookupButton(), Qt::LeftButton);
         QTRY_COMPARE(responder->queries.size(), 1);
         QVERIFY(!lookupButton()->isEnabled());
-        // Enter while it runs starts no second lookup.
+        // Enter while it runs starts no second lookup, which would have
+        // emptied the list at once.
+        QCOMPARE(mxLines().size(), 2);
         QTest::keyClick(search(), Qt::Key_Return);
-        QTest::qWait(100);
-        QCOMPARE(responder->queries.size(), 1);
+        QCOMPARE(mxLines().size(), 2);
         // Closing the window ends the wait for the answer at once.
         w->close();
         QTRY_VERIFY(!w);
