@@ -24,22 +24,23 @@ public:
 class FakeProtocolStatistics : public ProtocolStatistics
 {
 public:
-    std::optional<MibCounters> tcp() const override { return read(tcpCounters); }
-    std::optional<MibCounters> ip() const override { return read(ipCounters); }
-    std::optional<MibCounters> udp() const override { return read(udpCounters); }
-    std::optional<MibCounters> icmp() const override { return read(icmpCounters); }
+    std::optional<MibCounters> tcp() const override { return read(u"tcp"_qs, tcpCounters); }
+    std::optional<MibCounters> ip() const override { return read(u"ip"_qs, ipCounters); }
+    std::optional<MibCounters> udp() const override { return read(u"udp"_qs, udpCounters); }
+    std::optional<MibCounters> icmp() const override { return read(u"icmp"_qs, icmpCounters); }
 
     std::optional<MibCounters> tcpCounters = MibCounters();
     std::optional<MibCounters> ipCounters = MibCounters();
     std::optional<MibCounters> udpCounters = MibCounters();
     std::optional<MibCounters> icmpCounters = MibCounters();
-    std::function<void()> before;
+    // Runs before each read with the group's name ("tcp", "ip", ...).
+    std::function<void(const QString&)> before;
 
 private:
-    std::optional<MibCounters> read(const std::optional<MibCounters>& group) const
+    std::optional<MibCounters> read(const QString& name, const std::optional<MibCounters>& group) const
     {
         if (before)
-            before();
+            before(name);
         return group;
     }
 };
