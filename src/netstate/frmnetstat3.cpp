@@ -110,8 +110,9 @@ void FrmNetStat3::resizeEvent(QResizeEvent* event)
 {
     ToolWindow::resizeEvent(event);
     // The first five columns share the list's width; the description keeps
-    // its own.
-    const int width = ListView1->viewport()->width() / 5 - 2;
+    // its own. The list's own width: its viewport follows only once the
+    // list has seen its resize, which comes later for a window not yet shown.
+    const int width = ListView1->width() / 5 - 6;
     for (int column = 0; column < 5; ++column)
         ListView1->setColumnWidth(column, qMax(width, 40));
 }

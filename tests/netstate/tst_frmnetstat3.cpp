@@ -316,7 +316,9 @@ private Q_SLOTS:
         QVERIFY2(clash.isEmpty(), qPrintable(clash));
         auto* total = child<QLabel>(w, QStringLiteral("Label1"));
         QCOMPARE(QAccessible::queryAccessibleInterface(total)->text(QAccessible::Name), total->text());
-        // The first five columns share the width; the sixth keeps its own.
+        // The first five columns share the width, from the first showing on;
+        // the sixth keeps its own.
+        QVERIFY(list()->columnWidth(0) >= list()->width() / 5 - 10);
         w->resize(800, 400);
         QCoreApplication::sendPostedEvents();
         const int width = list()->columnWidth(0);
