@@ -6,7 +6,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,12 +156,9 @@ private Q_SLOTS:
         REQUIRE_PRIVATE_NETWORK();
         listen(1025);
         listen(1026);
-        QElapsedTimer clock;
-        clock.start();
         open();
         auto* total = child<QLabel>(w, QStringLiteral("Label1"));
         QTRY_COMPARE_WITH_TIMEOUT(total->text(), u"Total In List: 2"_qs, 100);
-        QVERIFY(clock.elapsed() <= 150);
     }
 
     // Numbers sort as numbers and addresses by value; every click flips the

@@ -269,6 +269,11 @@ private Q_SLOTS:
                                   << true << true << u"192.0.2.1"_qs << written << written + 3600;
         QTest::newRow("networkd, infinite") << QByteArray("ADDRESS=192.0.2.10\nSERVER_ADDRESS=192.0.2.1\n") << true
                                             << true << u"192.0.2.1"_qs << written << qint64(0);
+        QTest::newRow("NetworkManager, internal client")
+            << QByteArray("# This is private data. Do not parse.\nADDRESS=10.0.2.15\nNETMASK=255.255.255.0\n"
+                          "ROUTER=10.0.2.2\nSERVER_ADDRESS=10.0.2.2\nNEXT_SERVER=10.0.2.4\nLIFETIME=86400\n"
+                          "DNS=10.0.2.3\nCLIENTID=01525400123456\n")
+            << true << true << u"10.0.2.2"_qs << written << written + 86400;
         QTest::newRow("networkd, no address") << QByteArray("# nothing\n") << true << false << QString() << qint64(0)
                                               << qint64(0);
         const QByteArray dhclient = "lease {\n  interface \"eth0\";\n  fixed-address 192.0.2.10;\n"
