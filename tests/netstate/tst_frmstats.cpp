@@ -3,12 +3,15 @@
 #include "fakes/windowfixture.h"
 #include "netstate/frmstats.h"
 #include "platform/protocolstats.h"
+#include "platform/tcptable.h"
 #include "sockets/privatenetwork.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QTreeView>
 #include <QTest>
@@ -168,6 +171,25 @@ private Q_SLOTS:
         QTest::qWait(800);
         for (int n = 1; n <= 5; ++n)
             QVERIFY2(spies[n - 1]->isEmpty(), qPrintable(QStringLiteral("list %1 was rewritten").arg(n)));
+    }
+
+    // The kernel's tally of TCP sockets, which the list shows, is the
+    // number of rows of the connection table.
+    void cumulativeConnectionsIsTheTableSize()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QVERIFY(client.waitForConnected(2000));
+        QTRY_VERIFY(server.hasPendingConnections());
+        f->platform.protocolStatistics = &real;
+        open();
+        const std::optional<QList<TcpTableRow>> table = LinuxTcpTable().tcpTable();
+        QVERIFY(table);
+        QVERIFY(table->size() >= 3);
+        QTRY_COMPARE(value(1, 14), QString::number(table->size()));
     }
 
     void changedCounterRewritesItsRowOnly()
