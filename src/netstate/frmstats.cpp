@@ -131,6 +131,9 @@ FrmStats::FrmStats(ToolRegistry& tools)
         list.timer = new QTimer(this);
         list.timer->setObjectName(QStringLiteral("Timer%1").arg(n + 1));
         list.timer->setInterval(250);
+        // A coarse timer may come 5 % late; a count is to show within the
+        // quarter second.
+        list.timer->setTimerType(Qt::PreciseTimer);
         connect(list.timer, &QTimer::timeout, this, [this, n] { Timer_Timer(n); });
     }
     connect(Command1, &QPushButton::clicked, this, &ToolWindow::closeWindow);
