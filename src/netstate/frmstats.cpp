@@ -13,7 +13,7 @@
 
 namespace {
 
-const QSize designedSize(780, 540);
+const QSize designedSize(780, 620);
 
 struct Row
 {
