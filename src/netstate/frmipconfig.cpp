@@ -167,6 +167,8 @@ void FrmIpConfig::Combo1_Click()
         Text9->clear();
     } else {
         Text8->setText(leaseTimeText(adapter.leaseObtained));
-        Text9->setText(leaseTimeText(adapter.leaseExpires));
+        // A lease without an end (networkd's infinite lifetime) has no
+        // moment to show.
+        Text9->setText(adapter.leaseExpires == 0 ? QString() : leaseTimeText(adapter.leaseExpires));
     }
 }

@@ -231,6 +231,18 @@ private Q_SLOTS:
         QCOMPARE(text("Text9"), expires);
     }
 
+    void leaseWithoutAnEnd()
+    {
+        setZone("UTC");
+        AdapterInfo& eth0 = (*f->fakes.networkConfig.adapterList)[1];
+        eth0.dhcpEnabled = true;
+        eth0.leaseObtained = 86400;
+        openLoaded();
+        choose(1);
+        QCOMPARE(text("Text8"), u"Fri, Jan 02, 1970 12:00:00 am"_qs);
+        QCOMPARE(text("Text9"), QString());
+    }
+
     void unreadableHostRecordListsNoAdapter()
     {
         f->fakes.networkConfig.params.reset();
