@@ -12,9 +12,14 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan startup
+cmake --build "$build" --target portscan startup netstat
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
+
+# The connection table and the statistics on 20,000 loopback sockets, in a
+# namespace the program makes for itself (root), beside ss and nstat.
+QT_QPA_PLATFORM=offscreen "$build/bench/netstat" own 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 2>/dev/null || echo "netstat benchmark skipped: it needs root"
 
 unshare_args=(--net)
 [ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)

@@ -4,6 +4,9 @@ class EpollConnector;
 class IcmpEcho;
 class LocalHost;
 class NameServers;
+class NetworkConfig;
+class ProtocolStatistics;
+class TcpTable;
 class OsRelease;
 class Resolver;
 class ProcessRunner;
@@ -33,4 +36,10 @@ struct Platform
     UpdateChecker* updates = nullptr;
     // The name servers of the system's resolver.
     NameServers* nameServers = nullptr;
+    // The IPv4 TCP connection table.
+    TcpTable* tcpTable = nullptr;
+    // The TCP, IP, UDP and ICMP counters.
+    ProtocolStatistics* protocolStatistics = nullptr;
+    // The host's network parameters and its adapters.
+    NetworkConfig* networkConfig = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/fakeicmpecho.h"
+#include "fakes/fakenetstate.h"
 #include "fakes/fakeresolver.h"
 #include "platform/localhost.h"
 #include "platform/nameservers.h"
@@ -111,6 +112,9 @@ public:
             .osRelease = &osRelease,
             .updates = &updates,
             .nameServers = &nameServers,
+        .tcpTable = &tcpTable,
+        .protocolStatistics = &protocolStatistics,
+        .networkConfig = &networkConfig,
         };
     }
 
@@ -126,6 +130,9 @@ public:
     FakeOsRelease osRelease;
     FakeUpdateChecker updates;
     FakeNameServers nameServers;
+    FakeTcpTable tcpTable;
+    FakeProtocolStatistics protocolStatistics;
+    FakeNetworkConfig networkConfig;
 };
 
 // The main window as a tool window sees it, for tests of one window.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "netstate/connectiontablemodel.h"
+#include "ui/toolwindow.h"
+#include "ui_frmnetstat3.h"
+
+class QTimer;
+
+// The machine's IPv4 TCP connections and listening ports, read when the
+// window opens, on "Update List" and, when asked, every given number of
+// seconds.
+class FrmNetStat3 : public ToolWindow, private Ui::FrmNetStat3
+{
+    Q_OBJECT
+
+public:
+    explicit FrmNetStat3(ToolRegistry& tools);
+
+protected:
+    void Form_Load() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Command1_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void ListView1_ColumnClick(int column);
+
+    ConnectionTableModel* mModel;
+    QTimer* Timer1;
+    QTimer* Timer2;
+    // One-second ticks since the last automatic refresh.
+    qint16 SecondsWaited = 0;
+    // The order of the next sort; the list starts ascending, so the first
+    // click sorts descending.
+    Qt::SortOrder mNextOrder = Qt::DescendingOrder;
+};

@@ -1,0 +1,283 @@
+#include "fakes/windowchecks.h"
+#include "fakes/windowfixture.h"
+#include "netstate/frmipconfig.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <ctime>
+
+namespace {
+
+AdapterInfo adapter(const QString& name, int type, const QByteArray& mac, QList<AdapterAddress> addresses,
+                    const QString& gateway = {})
+{
+    AdapterInfo a;
+    a.description = name;
+    a.type = type;
+    a.physicalAddress = mac;
+    a.addresses = std::move(addresses);
+    if (!gateway.isEmpty())
+        a.gateways << gateway;
+    return a;
+}
+
+void setZone(const QByteArray& zone)
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+} // namespace
+
+class TestFrmIpConfig : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+    QPointer<FrmIpConfig> w;
+
+    QString text(const char* name) const { return child<QLineEdit>(w, QLatin1String(name))->text(); }
+    QComboBox* combo(const char* name) const { return child<QComboBox>(w, QLatin1String(name)); }
+
+    void open()
+    {
+        w = f->open<FrmIpConfig>(Tool::FrmIpConfig);
+        w->show();
+    }
+
+    // Loaded: the host's name is in, or nothing will come.
+    void openLoaded()
+    {
+        open();
+        QTRY_VERIFY(!text("Text10").isEmpty());
+    }
+
+    void choose(int index)
+    {
+        QComboBox* box = combo("Combo1");
+        box->setFocus();
+        // As a user picks from the list: the keyboard walks it.
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<WindowFixture>();
+        NetworkParams params;
+        params.hostName = u"labhost"_qs;
+        params.dnsServers = {u"10.200.0.53"_qs};
+        f->fakes.networkConfig.params = params;
+        f->fakes.networkConfig.adapterList = QList<AdapterInfo>{
+            adapter(u"lo"_qs, 24, QByteArray(6, '\0'), {{u"127.0.0.1"_qs, u"255.0.0.0"_qs}}),
+            adapter(u"eth0"_qs, 6, QByteArray::fromHex("000a959d6816"),
+                    {{u"10.200.1.2"_qs, u"255.255.255.0"_qs}, {u"10.200.9.9"_qs, u"255.255.0.0"_qs}},
+                    u"10.200.1.1"_qs),
+            adapter(u"tun7"_qs, 71, QByteArray(), {{u"10.8.0.6"_qs, u"255.255.255.252"_qs}}, u"10.8.0.5"_qs),
+        };
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        f.reset();
+        qunsetenv("TZ");
+        tzset();
+    }
+
+    void hostInformation()
+    {
+        openLoaded();
+        QCOMPARE(w->windowTitle(), u"TCP/IP Configuration"_qs);
+        QCOMPARE(text("Text10"), u"labhost"_qs);
+        QCOMPARE(combo("Combo2")->count(), 1);
+        QCOMPARE(combo("Combo2")->currentText(), u"10.200.0.53"_qs);
+        // Linux has no NetBIOS node and no WINS proxy.
+        QCOMPARE(text("Text13"), u"Unknown node type"_qs);
+        QCOMPARE(text("Text14"), QString());
+        QCOMPARE(text("Text15"), u"No"_qs);
+        QCOMPARE(text("Text16"), u"No"_qs);
+        QCOMPARE(text("Text17"), u"No"_qs);
+    }
+
+    void dnsServersInOrder()
+    {
+        f->fakes.networkConfig.params->dnsServers = {u"10.200.0.53"_qs, u"::1"_qs, u"10.200.0.54"_qs};
+        f->fakes.networkConfig.params->enableRouting = true;
+        openLoaded();
+        QCOMPARE(combo("Combo2")->count(), 3);
+        QCOMPARE(combo("Combo2")->itemText(1), u"::1"_qs);
+        QCOMPARE(combo("Combo2")->currentIndex(), 0);
+        QCOMPARE(text("Text15"), u"Yes"_qs);
+    }
+
+    void noDnsServerIsOneEmptyEntry()
+    {
+        f->fakes.networkConfig.params->dnsServers.clear();
+        openLoaded();
+        QCOMPARE(combo("Combo2")->count(), 1);
+        QCOMPARE(combo("Combo2")->currentText(), QString());
+    }
+
+    void firstAdapterShownAtOnce()
+    {
+        openLoaded();
+        QCOMPARE(combo("Combo1")->count(), 3);
+        QCOMPARE(combo("Combo1")->itemText(1), u"eth0"_qs);
+        QTRY_COMPARE(text("Text12"), u"Loopback adapter "_qs);
+        QCOMPARE(text("Text1"), u"00-00-00-00-00-00"_qs);
+        QCOMPARE(text("Text2"), u"127.0.0.1"_qs);
+    }
+
+    // The second address stands with its own mask.
+    void secondAddressWithItsMask()
+    {
+        openLoaded();
+        choose(1);
+        QCOMPARE(text("Text12"), u"Ethernet adapter "_qs);
+        QCOMPARE(text("Text1"), u"00-0A-95-9D-68-16"_qs);
+        QCOMPARE(text("Text2"), u"10.200.9.9"_qs);
+        QCOMPARE(text("Text3"), u"255.255.0.0"_qs);
+        QCOMPARE(text("Text4"), u"10.200.1.1"_qs);
+        QCOMPARE(text("Text11"), u"No"_qs);
+    }
+
+    void thirdAdapter()
+    {
+        openLoaded();
+        const int readsBefore = f->fakes.networkConfig.adapterReads;
+        choose(2);
+        QCOMPARE(text("Text12"), u"Other adapter "_qs);
+        QCOMPARE(text("Text1"), QString());
+        QCOMPARE(text("Text2"), u"10.8.0.6"_qs);
+        QCOMPARE(text("Text3"), u"255.255.255.252"_qs);
+        QCOMPARE(text("Text4"), u"10.8.0.5"_qs);
+        // Every choice reads the adapters afresh.
+        QVERIFY(f->fakes.networkConfig.adapterReads > readsBefore);
+    }
+
+    void typeNames_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("6") << 6 << u"Ethernet adapter "_qs;
+        QTest::newRow("9") << 9 << u"Token Ring adapter "_qs;
+        QTest::newRow("15") << 15 << u"FDDI adapter "_qs;
+        QTest::newRow("23") << 23 << u"PPP adapter"_qs;
+        QTest::newRow("24") << 24 << u"Loopback adapter "_qs;
+        QTest::newRow("28") << 28 << u"Slip adapter "_qs;
+        QTest::newRow("71") << 71 << u"Other adapter "_qs;
+        QTest::newRow("1") << 1 << u"Other adapter "_qs;
+    }
+    void typeNames()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        QCOMPARE(adapterTypeName(type), name);
+    }
+
+    void nodeTypes()
+    {
+        const std::pair<int, const char*> names[] = {{0, "Unknown node type"}, {1, "Broadcast"}, {2, "Peer to peer"},
+                                                     {4, "Mixed"},            {8, "Hybrid"},    {3, "Unknown node type"}};
+        for (const auto& [type, name] : names)
+            QCOMPARE(nodeTypeName(type), QLatin1String(name));
+    }
+
+    // No lease leaves both boxes empty, DHCP on or off.
+    void noLeaseShowsEmptyBoxes()
+    {
+        (*f->fakes.networkConfig.adapterList)[0].dhcpEnabled = true;
+        (*f->fakes.networkConfig.adapterList)[0].dhcpServer = u"10.200.0.1"_qs;
+        openLoaded();
+        QTRY_COMPARE(text("Text11"), u"Yes"_qs);
+        QCOMPARE(text("Text5"), u"10.200.0.1"_qs);
+        QCOMPARE(text("Text8"), QString());
+        QCOMPARE(text("Text9"), QString());
+        choose(1);
+        QCOMPARE(text("Text11"), u"No"_qs);
+        QCOMPARE(text("Text8"), QString());
+    }
+
+    void leaseInLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("obtained");
+        QTest::addColumn<QString>("expires");
+        QTest::newRow("Pacific") << QByteArray("America/Los_Angeles") << u"Thu, Jan 01, 1970 04:00:00 pm"_qs
+                                 << u"Fri, Jan 02, 1970 04:00:00 pm"_qs;
+        QTest::newRow("UTC") << QByteArray("UTC") << u"Fri, Jan 02, 1970 12:00:00 am"_qs
+                             << u"Sat, Jan 03, 1970 12:00:00 am"_qs;
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << u"Fri, Jan 02, 1970 01:00:00 am"_qs
+                                << u"Sat, Jan 03, 1970 01:00:00 am"_qs;
+    }
+    void leaseInLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, obtained);
+        QFETCH(QString, expires);
+        setZone(zone);
+        AdapterInfo& eth0 = (*f->fakes.networkConfig.adapterList)[1];
+        eth0.dhcpEnabled = true;
+        eth0.leaseObtained = 86400;
+        eth0.leaseExpires = 2 * 86400;
+        openLoaded();
+        choose(1);
+        QCOMPARE(text("Text8"), obtained);
+        QCOMPARE(text("Text9"), expires);
+    }
+
+    void leaseWithoutAnEnd()
+    {
+        setZone("UTC");
+        AdapterInfo& eth0 = (*f->fakes.networkConfig.adapterList)[1];
+        eth0.dhcpEnabled = true;
+        eth0.leaseObtained = 86400;
+        openLoaded();
+        choose(1);
+        QCOMPARE(text("Text8"), u"Fri, Jan 02, 1970 12:00:00 am"_qs);
+        QCOMPARE(text("Text9"), QString());
+    }
+
+    void unreadableHostRecordListsNoAdapter()
+    {
+        f->fakes.networkConfig.params.reset();
+        open();
+        QTest::qWait(50);
+        QCOMPARE(combo("Combo1")->count(), 0);
+        QCOMPARE(text("Text10"), QString());
+    }
+
+    void unreadableAdaptersKeepHostInformation()
+    {
+        f->fakes.networkConfig.adapterList.reset();
+        openLoaded();
+        QCOMPARE(combo("Combo1")->count(), 0);
+        QCOMPARE(text("Text12"), QString());
+    }
+
+    void layoutAndAccessibility()
+    {
+        openLoaded();
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString clash = WindowChecks::accessibleNamesUnique(w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+        QVERIFY(child<QLineEdit>(w, u"Text2"_qs)->isReadOnly());
+        QVERIFY(!child<QLineEdit>(w, u"Text13"_qs)->isReadOnly());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    TestFrmIpConfig test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmipconfig.moc"

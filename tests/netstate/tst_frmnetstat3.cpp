@@ -1,0 +1,336 @@
+#include "fakes/windowchecks.h"
+#include "fakes/windowfixture.h"
+#include "netstate/frmnetstat3.h"
+#include "sockets/privatenetwork.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+
+#define REQUIRE_PRIVATE_NETWORK()                                                                                      \
+    do {                                                                                                               \
+        if (!privateNetworkFailure().isEmpty())                                                                        \
+            QSKIP(qPrintable(QStringLiteral("the table test needs a private network namespace: ")                     \
+                             + privateNetworkFailure()));                                                              \
+    } while (false)
+
+// The real table, with a count of its reads.
+class CountingTcpTable : public TcpTable
+{
+public:
+    std::optional<QList<TcpTableRow>> tcpTable() const override
+    {
+        ++reads;
+        return real.tcpTable();
+    }
+    LinuxTcpTable real;
+    mutable int reads = 0;
+};
+
+} // namespace
+
+class TestFrmNetStat3 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+    CountingTcpTable table;
+    QPointer<FrmNetStat3> w;
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+
+    QTableView* list() const { return child<QTableView>(w, QStringLiteral("ListView1")); }
+    QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
+    int rows() const { return list()->model()->rowCount(); }
+
+    QStringList rowTexts(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < 6; ++column)
+            texts << cell(row, column);
+        return texts;
+    }
+    QList<QStringList> allRows() const
+    {
+        QList<QStringList> all;
+        for (int row = 0; row < rows(); ++row)
+            all << rowTexts(row);
+        return all;
+    }
+
+    void listen(quint16 port, const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")))
+    {
+        auto server = std::make_unique<QTcpServer>();
+        QVERIFY2(server->listen(address, port), qPrintable(server->errorString()));
+        servers.push_back(std::move(server));
+    }
+
+    // A client connected to the listener, and the server's end accepted.
+    void connectTo(quint16 port)
+    {
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        QVERIFY(client->waitForConnected(2000));
+        clients.push_back(std::move(client));
+    }
+
+    void open()
+    {
+        w = f->open<FrmNetStat3>(Tool::FrmNetStat3);
+        w->show();
+    }
+
+    void tick() { QMetaObject::invokeMethod(child<QTimer>(w, QStringLiteral("Timer2")), "timeout"); }
+
+    void clickHeader(int column)
+    {
+        QHeaderView* header = list()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<WindowFixture>();
+        table.reads = 0;
+        f->platform.tcpTable = &table;
+    }
+    void cleanup()
+    {
+        f.reset();
+        // Reset rather than closed: a closed connection would stay in time
+        // wait and show in the next test's table.
+        for (const auto& client : clients) {
+            const linger reset{1, 0};
+            setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            client->abort();
+        }
+        clients.clear();
+        servers.clear();
+    }
+
+    void showsListenersAndConnections()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        listen(50000);
+        listen(135, QHostAddress::AnyIPv4);
+        connectTo(135);
+        QTRY_COMPARE(servers[1]->hasPendingConnections(), true);
+        const quint16 clientPort = clients[0]->localPort();
+        open();
+
+        const QString port = QString::number(clientPort);
+        const QList<QStringList> expected = {
+            {u"0.0.0.0"_qs, u"135"_qs, u"0.0.0.0"_qs, u"0"_qs, u"2"_qs, u"listening"_qs},
+            {u"127.0.0.1"_qs, u"135"_qs, u"127.0.0.1"_qs, port, u"5"_qs, u"established"_qs},
+            {u"127.0.0.1"_qs, u"50000"_qs, u"0.0.0.0"_qs, u"0"_qs, u"2"_qs, u"listening"_qs},
+            {u"127.0.0.1"_qs, port, u"127.0.0.1"_qs, u"135"_qs, u"5"_qs, u"established"_qs},
+        };
+        if (clientPort < 50000)
+            QCOMPARE(allRows(), (QList<QStringList>{expected[0], expected[1], expected[3], expected[2]}));
+        else
+            QCOMPARE(allRows(), expected);
+        QCOMPARE(list()->model()->headerData(6 - 1, Qt::Horizontal).toString(), u"State Description"_qs);
+    }
+
+    void countWithinATenthOfASecond()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        listen(1025);
+        listen(1026);
+        open();
+        auto* total = child<QLabel>(w, QStringLiteral("Label1"));
+        QTRY_COMPARE_WITH_TIMEOUT(total->text(), u"Total In List: 2"_qs, 100);
+    }
+
+    // Numbers sort as numbers and addresses by value; every click flips the
+    // order, whichever column it is on.
+    void sortsByValue()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        for (quint16 port : {135, 1025, 50000, 9})
+            listen(port);
+        listen(80, QHostAddress(QStringLiteral("127.0.0.10")));
+        listen(81, QHostAddress(QStringLiteral("127.0.0.9")));
+        open();
+        auto column = [this](int c) {
+            QStringList texts;
+            for (int row = 0; row < rows(); ++row)
+                texts << cell(row, c);
+            return texts;
+        };
+        QCOMPARE(column(0), (QStringList{u"127.0.0.1"_qs, u"127.0.0.1"_qs, u"127.0.0.1"_qs, u"127.0.0.1"_qs,
+                                          u"127.0.0.9"_qs, u"127.0.0.10"_qs}));
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{u"50000"_qs, u"1025"_qs, u"135"_qs, u"81"_qs, u"80"_qs, u"9"_qs}));
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{u"9"_qs, u"80"_qs, u"81"_qs, u"135"_qs, u"1025"_qs, u"50000"_qs}));
+        clickHeader(0);
+        QCOMPARE(column(0).first(), u"127.0.0.10"_qs);
+        QCOMPARE(column(0)[1], u"127.0.0.9"_qs);
+        // The order holds across an update.
+        listen(8080, QHostAddress(QStringLiteral("127.0.0.100")));
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(column(0).first(), u"127.0.0.100"_qs);
+        QCOMPARE(column(0)[1], u"127.0.0.10"_qs);
+    }
+
+    void automaticRefresh_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("60, a minute") << u"60"_qs << 60 << 1;
+        QTest::newRow("60, less than a minute") << u"60"_qs << 59 << 0;
+        QTest::newRow("1") << u"1"_qs << 3 << 3;
+        QTest::newRow("0") << u"0"_qs << 3 << 3;
+        QTest::newRow("2") << u"2"_qs << 5 << 2;
+        QTest::newRow("empty") << QString() << 3 << 3;
+        QTest::newRow("a word") << u"soon"_qs << 3 << 3;
+    }
+    void automaticRefresh()
+    {
+        QFETCH(QString, interval);
+        QFETCH(int, ticks);
+        QFETCH(int, refreshes);
+        open();
+        child<QLineEdit>(w, QStringLiteral("Text1"))->setText(interval);
+        // Unticked, the list never refreshes by itself.
+        for (int i = 0; i < ticks; ++i)
+            tick();
+        QCOMPARE(table.reads, 1);
+        child<QCheckBox>(w, QStringLiteral("Check1"))->setChecked(true);
+        for (int i = 0; i < ticks; ++i)
+            tick();
+        QCOMPARE(table.reads, 1 + refreshes);
+    }
+
+    void untickingRestartsTheCount()
+    {
+        open();
+        child<QLineEdit>(w, QStringLiteral("Text1"))->setText(u"3"_qs);
+        auto* check = child<QCheckBox>(w, QStringLiteral("Check1"));
+        check->setChecked(true);
+        tick();
+        tick();
+        check->setChecked(false);
+        tick();
+        check->setChecked(true);
+        tick();
+        tick();
+        QCOMPARE(table.reads, 1);
+        tick();
+        QCOMPARE(table.reads, 2);
+    }
+
+    // The reader stays where it was: same top row, same selected connection,
+    // though rows were added above both.
+    void refreshKeepsScrollAndSelection()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        for (quint16 port = 20000; port < 20300; ++port)
+            listen(port);
+        open();
+        w->resize(500, 300);
+        QTableView* view = list();
+        view->scrollTo(view->model()->index(200, 0), QAbstractItemView::PositionAtTop);
+        const int top = view->verticalScrollBar()->value();
+        QVERIFY(top > 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(203, 1)).center());
+        QCOMPARE(cell(view->currentIndex().row(), 1), u"20203"_qs);
+
+        for (quint16 port = 10000; port < 10010; ++port)
+            listen(port);
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(rows(), 310);
+        QCOMPARE(view->verticalScrollBar()->value(), top);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(cell(selected[0].row(), 1), u"20203"_qs);
+        QCOMPARE(selected[0].row(), 213);
+        QCOMPARE(view->currentIndex().row(), 213);
+    }
+
+    void unreadableTableLeavesTheListEmpty()
+    {
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        f->fakes.tcpTable.rows = QList<TcpTableRow>{{5, Ipv4Address::fromOctets(10, 0, 0, 1), 1, {}, 2}};
+        open();
+        QCOMPARE(rows(), 1);
+        f->fakes.tcpTable.rows.reset();
+        QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(f->dialogs.messages.size(), 0);
+    }
+
+    void stateDescriptions_data()
+    {
+        QTest::addColumn<quint32>("state");
+        QTest::addColumn<QString>("description");
+        const char* names[] = {"",          "closed",     "listening",  "sent",       "received",
+                               "established", "fin wait 1", "fin wait 2", "close wait", "closing",
+                               "last ack",  "time wait",  "TCB deleted", ""};
+        for (quint32 state = 0; state <= 13; ++state)
+            QTest::addRow("%u", state) << state << QString::fromLatin1(names[state]);
+    }
+    void stateDescriptions()
+    {
+        QFETCH(quint32, state);
+        QFETCH(QString, description);
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        f->fakes.tcpTable.rows = QList<TcpTableRow>{{state, {}, 0, {}, 0}};
+        open();
+        QCOMPARE(cell(0, 4), QString::number(state));
+        QCOMPARE(cell(0, 5), description);
+    }
+
+    void layoutAndAccessibility()
+    {
+        open();
+        QCOMPARE(w->windowTitle(), u"NetStat"_qs);
+        const QString fault = WindowChecks::fitsAtMinimumSize(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QString clash = WindowChecks::accessibleNamesUnique(w);
+        QVERIFY2(clash.isEmpty(), qPrintable(clash));
+        auto* total = child<QLabel>(w, QStringLiteral("Label1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(total)->text(QAccessible::Name), total->text());
+        // The first five columns share the width, from the first showing on;
+        // the sixth keeps its own.
+        QVERIFY(list()->columnWidth(0) >= list()->width() / 5 - 10);
+        w->resize(800, 400);
+        QCoreApplication::sendPostedEvents();
+        const int width = list()->columnWidth(0);
+        for (int column = 1; column < 5; ++column)
+            QCOMPARE(list()->columnWidth(column), width);
+        QVERIFY(width > 120);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    enterPrivateNetwork();
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    TestFrmNetStat3 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_frmnetstat3.moc"
