@@ -35,6 +35,10 @@ void EchoSweep::start(SweepProbe* probe)
 QCoro::Task<> EchoSweep::pace()
 {
     mPacing = true;
+    // The window queues a whole range in one go: the first request leaves
+    // once that is done, and the schedule counts from there.
+    if (co_await EchoWait(this, std::chrono::milliseconds(0)) == EchoWait::Outcome::OwnerGone)
+        co_return;
     QElapsedTimer clock;
     clock.start();
     qint64 sent = 0;

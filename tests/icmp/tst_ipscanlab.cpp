@@ -64,6 +64,12 @@ private Q_SLOTS:
         QCOMPARE(s.progress()->maximum(), 254);
         for (int i = 0; i < 3; ++i)
             QVERIFY(s.tree()->topLevelItem(i)->isExpanded());
+        // The lab answers within a millisecond: a time shown is the host's,
+        // not how long the window took to get to its answer while sending
+        // the rest of the range.
+        static const QRegularExpression shownTime(QStringLiteral("\\((\\d+) ms\\)"));
+        for (const QString& node : s.nodes())
+            QVERIFY2(shownTime.match(node).captured(1).toInt() < 25, qPrintable(node));
         // One time-out for the whole range, not one per silent address.
         QVERIFY2(took < 10000, qPrintable(QString::number(took)));
         QVERIFY(f->dialogs.messages.isEmpty());
