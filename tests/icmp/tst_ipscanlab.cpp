@@ -6,6 +6,7 @@
 #include "platform/linuxresolver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 // FrmIpScan with the real echo socket and resolver, sweeping the lab's
@@ -15,7 +16,7 @@ class TestIpScanLab : public QObject
 {
     Q_OBJECT
 
-    LinuxIcmpEcho echo;
+    std::unique_ptr<LinuxIcmpEcho> echo;
     LinuxResolver resolver;
     std::unique_ptr<WindowFixture> f;
     IpScanWindow s{nullptr};
@@ -37,19 +38,42 @@ class TestIpScanLab : public QObject
         return texts;
     }
 
+    static bool setPingGroupRange(const QString& range)
+    {
+        QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+        return file.open(QIODevice::WriteOnly) && file.write(range.toLatin1()) > 0;
+    }
+
 private Q_SLOTS:
     void init()
     {
         LAB_REQUIRED();
+        // A fresh echo picks its kind of socket anew.
+        echo = std::make_unique<LinuxIcmpEcho>();
         f = std::make_unique<WindowFixture>();
-        f->platform.echo = &echo;
+        f->platform.echo = echo.get();
         f->platform.resolver = &resolver;
         s.w = f->open<FrmIpScan>(Tool::FrmIpScan);
     }
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        f.reset();
+        if (Lab::unavailableReason().isEmpty())
+            QVERIFY(setPingGroupRange(QStringLiteral("0 2147483647")));
+    }
 
+    // A ping socket per request, or a raw socket per request, each of which
+    // sees every answer of the sweep and must pick out its own.
+    void sweepFindsTheThreeLiveHostsInOrder_data()
+    {
+        QTest::addColumn<QString>("pingGroupRange");
+        QTest::newRow("ping sockets") << QStringLiteral("0 2147483647");
+        QTest::newRow("raw sockets") << QStringLiteral("1 0");
+    }
     void sweepFindsTheThreeLiveHostsInOrder()
     {
+        QFETCH(QString, pingGroupRange);
+        QVERIFY(setPingGroupRange(pingGroupRange));
         s.setRange(QStringLiteral("10.200.5"), 1, 254);
         QElapsedTimer clock;
         clock.start();
