@@ -172,6 +172,33 @@ private Q_SLOTS:
         QCOMPARE(echo.requests[0].ttl, 255);
     }
 
+    // The end is read on every pass, as the one-by-one scan read it.
+    void endChangedDuringAScanTakesEffect_data()
+    {
+        QTest::addColumn<int>("newEnd");
+        QTest::addColumn<int>("scanned");
+        QTest::newRow("raised") << 5 << 5;
+        QTest::newRow("lowered") << 1 << 1;
+    }
+    void endChangedDuringAScanTakesEffect()
+    {
+        QFETCH(int, newEnd);
+        QFETCH(int, scanned);
+        for (int i = 0; i < 5; ++i)
+            f->fakes.echo.answers.push_back({std::nullopt, 300ms});
+        s.Check1()->setChecked(false);
+        s.setRange(QStringLiteral("127.0.0"), 1, 3);
+        s.click();
+        QTRY_COMPARE(f->fakes.echo.requests.size(), 3);
+        s.txtip2(3)->setText(QString::number(newEnd));
+        finishScan();
+        QCOMPARE(s.progress()->value(), std::min(scanned, s.progress()->maximum()));
+        // Raised: the new addresses were sent too; lowered: the rest of the
+        // first range was sent but never shown.
+        QCOMPARE(f->fakes.echo.requests.size(), std::max(3, scanned));
+        QCOMPARE(s.Text3()->text(), QStringLiteral("Done"));
+    }
+
     void withoutResolvingNoNameIsAskedFor()
     {
         f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.9"), 2), 0ms}};
