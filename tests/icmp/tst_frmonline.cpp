@@ -197,6 +197,23 @@ private Q_SLOTS:
         QTRY_COMPARE(f->fakes.echo.pending, 0);
     }
 
+    // The reload clears the rows the check was writing to: the check ends
+    // first, and its answers are dropped.
+    void savingTheListDuringACheckEndsIt()
+    {
+        writeList("up.test\r\ndown.test\r\n");
+        f->fakes.echo.answers = {{std::nullopt, 2700ms}, {std::nullopt, 2700ms}};
+        open();
+        QTest::mouseClick(o.checkAll(), Qt::LeftButton);
+        QTRY_COMPARE(f->fakes.echo.pending, 2);
+        FrmOnlineList* editor = openEditor();
+        QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("Command3")), Qt::LeftButton);
+        QCOMPARE(f->fakes.echo.pending, 0);
+        finishCheck(1000);
+        QCOMPARE(o.rows(), QStringList({"down.test=", "up.test="}));
+        QCOMPARE(o.online() + o.offline(), QStringLiteral("00"));
+    }
+
     void editorRefusesAnEmptyEntry()
     {
         writeList("b\r\n");
