@@ -21,6 +21,19 @@ QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/netstat" own 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 2>/dev/null || echo "netstat benchmark skipped: it needs root"
 
+# The address sweep beside fping, in a lab of its own (network namespaces
+# need root).
+if [ "$(id -u)" -eq 0 ]; then
+  cmake --build "$build" --target ipsweep
+  export HALVIX_LAB_PREFIX=hvxbench$$
+  trap 'tests/lab/lab-down.sh >/dev/null' EXIT
+  tests/lab/lab-up.sh >/dev/null
+  QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/ipsweep" 5 2>/dev/null || true
+  tests/lab/lab-down.sh >/dev/null
+  trap - EXIT
+  unset HALVIX_LAB_PREFIX
+fi
+
 unshare_args=(--net)
 [ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)
 

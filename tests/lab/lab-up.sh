@@ -7,6 +7,13 @@
 #   router2 10.200.4.1 -- 10.200.4.2 rejected  (router2 answers every packet
 #                                              for it with host-unreachable)
 #   router1 discards 10.200.9.0/24 without a word (a host that never answers)
+#   router2 10.200.6.1 -- 10.200.6.2 sweep, which holds 10.200.5.10, .20 and
+#           .30; router2 discards the rest of 10.200.5.0/24 without a word
+#           (a range to sweep: three live hosts, the others silent)
+#
+# The client's hosts file names two of the three sweep hosts, so that their
+# reverse look-ups find names without a name server; every other reverse
+# look-up fails at once (nothing answers on 127.0.0.1 port 53).
 #
 # lab-switch.sh makes router 2 silent (drops its Time Exceeded messages).
 # Anything run with "ip netns exec $LAB_CLIENT" uses a resolv.conf naming
@@ -54,6 +61,13 @@ nsx "$LAB_ROUTER1"  ip route add default via 10.200.2.2
 nsx "$LAB_ROUTER1"  ip route add blackhole 10.200.9.0/24
 nsx "$LAB_ROUTER2"  ip route add 10.200.1.0/24 via 10.200.2.1
 nsx "$LAB_TARGET"   ip route add default via 10.200.3.1
+link "$LAB_ROUTER2" r2-s  10.200.6.1 "$LAB_SWEEP"  s-r2  10.200.6.2
+for host in $LAB_SWEEP_HOSTS; do
+  nsx "$LAB_SWEEP" ip addr add "$host/32" dev s-r2
+  nsx "$LAB_ROUTER2" ip route add "$host/32" via 10.200.6.2
+done
+nsx "$LAB_ROUTER2" ip route add blackhole 10.200.5.0/24
+nsx "$LAB_SWEEP"   ip route add default via 10.200.6.1
 nsx "$LAB_REJECTED" ip route add default via 10.200.4.1
 
 nsx "$LAB_ROUTER2" nft -f - <<'NFT'
@@ -73,7 +87,14 @@ echo "nameserver 127.0.0.1" > "/etc/netns/$LAB_CLIENT/resolv.conf"
 # Host names come from /etc/hosts and that name server only, never from a
 # resolver service of the machine reached outside the namespace.
 echo "hosts: files dns" > "/etc/netns/$LAB_CLIENT/nsswitch.conf"
+cat > "/etc/netns/$LAB_CLIENT/hosts" <<'HOSTS'
+127.0.0.1	localhost
+::1	localhost ip6-localhost ip6-loopback
+10.200.5.10	alpha.sweep.lab
+10.200.5.20	bravo.sweep.lab
+HOSTS
 
 # The target must answer through both routers before anyone relies on it.
 nsx "$LAB_CLIENT" traceroute -n -q 1 -w 2 -m 3 10.200.3.2 | grep -q " 3  10.200.3.2 "
+nsx "$LAB_CLIENT" fping -q -r 1 -t 2000 10.200.5.30
 echo "lab: up"

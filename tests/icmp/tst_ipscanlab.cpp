@@ -1,0 +1,145 @@
+#include "fakes/windowfixture.h"
+#include "icmp/frmipscan.h"
+#include "icmp/ipscanwindow.h"
+#include "lab/labtest.h"
+#include "platform/linuxicmpecho.h"
+#include "platform/linuxresolver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+// FrmIpScan with the real echo socket and resolver, sweeping the lab's
+// 10.200.5.0/24: three live hosts, the rest silent, two names in the
+// client's hosts file and no name server.
+class TestIpScanLab : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LinuxIcmpEcho> echo;
+    LinuxResolver resolver;
+    std::unique_ptr<WindowFixture> f;
+    IpScanWindow s{nullptr};
+
+    void finishScan(int timeout)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(s.idle() && s.Text3()->text() == QLatin1String("Done"), timeout);
+    }
+    // The nodes with their reply times taken out.
+    QStringList nodesWithoutTimes() const
+    {
+        static const QRegularExpression time(QStringLiteral(" - \\(\\d+ ms\\)"));
+        QStringList texts = s.nodes();
+        for (QString& text : texts) {
+            const QRegularExpressionMatch m = time.match(text);
+            if (m.hasMatch())
+                text.replace(m.capturedStart(), m.capturedLength(), QStringLiteral(" - (t)"));
+        }
+        return texts;
+    }
+
+    static bool setPingGroupRange(const QString& range)
+    {
+        QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+        return file.open(QIODevice::WriteOnly) && file.write(range.toLatin1()) > 0;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        LAB_REQUIRED();
+        // A fresh echo picks its kind of socket anew.
+        echo = std::make_unique<LinuxIcmpEcho>();
+        f = std::make_unique<WindowFixture>();
+        f->platform.echo = echo.get();
+        f->platform.resolver = &resolver;
+        s.w = f->open<FrmIpScan>(Tool::FrmIpScan);
+    }
+    void cleanup()
+    {
+        f.reset();
+        if (Lab::unavailableReason().isEmpty())
+            QVERIFY(setPingGroupRange(QStringLiteral("0 2147483647")));
+    }
+
+    // A ping socket per request, or a raw socket per request, each of which
+    // sees every answer of the sweep and must pick out its own.
+    void sweepFindsTheThreeLiveHostsInOrder_data()
+    {
+        QTest::addColumn<QString>("pingGroupRange");
+        QTest::newRow("ping sockets") << QStringLiteral("0 2147483647");
+        QTest::newRow("raw sockets") << QStringLiteral("1 0");
+    }
+    void sweepFindsTheThreeLiveHostsInOrder()
+    {
+        QFETCH(QString, pingGroupRange);
+        QVERIFY(setPingGroupRange(pingGroupRange));
+        s.setRange(QStringLiteral("10.200.5"), 1, 254);
+        QElapsedTimer clock;
+        clock.start();
+        s.click();
+        finishScan(30000);
+        const qint64 took = clock.elapsed();
+        QCOMPARE(nodesWithoutTimes(), QStringList({QStringLiteral("10.200.5.10 - (t) / alpha.sweep.lab"),
+                                                   QStringLiteral("10.200.5.20 - (t) / bravo.sweep.lab"),
+                                                   QStringLiteral("10.200.5.30 - (t) / Unable To Resolve")}));
+        QCOMPARE(s.found(), QStringLiteral("3"));
+        QCOMPARE(s.progress()->value(), 254);
+        QCOMPARE(s.progress()->maximum(), 254);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(s.tree()->topLevelItem(i)->isExpanded());
+        // The lab answers within a millisecond: a time shown is the host's,
+        // not how long the window took to get to its answer while sending
+        // the rest of the range.
+        static const QRegularExpression shownTime(QStringLiteral("\\((\\d+) ms\\)"));
+        for (const QString& node : s.nodes())
+            QVERIFY2(shownTime.match(node).captured(1).toInt() < 25, qPrintable(node));
+        // One time-out for the whole range, not one per silent address.
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+        QVERIFY(f->dialogs.messages.isEmpty());
+    }
+
+    void stopInTheMiddleCommitsNothingMore()
+    {
+        s.setRange(QStringLiteral("10.200.5"), 10, 254);
+        s.click();
+        // .10 answers at once; .11 is silent, so the scan waits on it.
+        QTRY_VERIFY_WITH_TIMEOUT(s.tree()->topLevelItemCount() == 1 && s.Text3()->text() == QLatin1String("10.200.5.11"),
+                                 5000);
+        QElapsedTimer clock;
+        clock.start();
+        s.click();
+        QTRY_VERIFY_WITH_TIMEOUT(s.Text3()->text() == QLatin1String("Done"), 2000);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(s.idle());
+        QCOMPARE(s.progress()->value(), 0);
+        // Answers still on their way (.20, .30) are dropped.
+        QTest::qWait(500);
+        QCOMPARE(nodesWithoutTimes(), QStringList{QStringLiteral("10.200.5.10 - (t) / alpha.sweep.lab")});
+        QCOMPARE(s.found(), QStringLiteral("1"));
+    }
+
+    void equalStartAndEndScanOneAddress()
+    {
+        s.setRange(QStringLiteral("10.200.5"), 20, 20);
+        s.click();
+        finishScan(10000);
+        QCOMPARE(nodesWithoutTimes(), QStringList{QStringLiteral("10.200.5.20 - (t) / bravo.sweep.lab")});
+        QCOMPARE(s.progress()->value(), 1);
+        QCOMPARE(s.progress()->maximum(), 1);
+    }
+
+    void endBelowStartGivesTheMessageAndFocusesTheEndBox()
+    {
+        s.setRange(QStringLiteral("10.200.5"), 10, 5);
+        s.w->activateWindow();
+        s.click();
+        QTRY_COMPARE(f->dialogs.messages.size(), 1);
+        QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Starting IP Address Can't Be Greater Than Ending Address"));
+        QTRY_VERIFY(s.txtip2(3)->hasFocus());
+        QCOMPARE(s.Text3()->text(), QStringLiteral("0.0.0.0"));
+    }
+};
+
+QTEST_MAIN(TestIpScanLab)
+#include "tst_ipscanlab.moc"

@@ -1,0 +1,66 @@
+#include "fakes/windowfixture.h"
+#include "icmp/frmonline.h"
+#include "icmp/hostlist.h"
+#include "icmp/onlinewindow.h"
+#include "lab/labtest.h"
+#include "platform/linuxicmpecho.h"
+#include "platform/linuxresolver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+// FrmOnline with the real echo socket and resolver in the lab's client
+// namespace: names from its hosts file, live and silent hosts of the sweep
+// range, and a host a router rejects.
+class TestOnlineLab : public QObject
+{
+    Q_OBJECT
+
+    LinuxIcmpEcho echo;
+    LinuxResolver resolver;
+    QTemporaryDir dir;
+    std::unique_ptr<WindowFixture> f;
+    OnlineWindow o{nullptr};
+
+private Q_SLOTS:
+    void init()
+    {
+        LAB_REQUIRED();
+        HostList::setFolder(dir.path());
+        f = std::make_unique<WindowFixture>();
+        f->platform.echo = &echo;
+        f->platform.resolver = &resolver;
+    }
+    void cleanup()
+    {
+        f.reset();
+        HostList::setFolder(QString());
+    }
+
+    void checkAllTakesOneTimeOutForTheWholeList()
+    {
+        QFile list(dir.filePath(QStringLiteral("List.ini")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("alpha.sweep.lab\r\n10.200.5.99\r\n10.200.5.30\r\n10.200.5.98\r\n" + Lab::Rejected.toLatin1()
+                   + "\r\n10.200.5.20\r\n");
+        list.close();
+        o.w = f->open<FrmOnline>(Tool::FrmOnline);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(o.checkAll(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!o.checkAll()->isEnabled(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(o.idle(), 15000);
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(o.rows(), QStringList({"alpha.sweep.lab=Online", "10.200.5.99=Offline", "10.200.5.30=Online",
+                                        "10.200.5.98=Offline", Lab::Rejected + QStringLiteral("=Dest Host Not Reachable"),
+                                        "10.200.5.20=Online"}));
+        QCOMPARE(o.online(), QStringLiteral("3"));
+        QCOMPARE(o.offline(), QStringLiteral("2"));
+        QCOMPARE(o.progress()->value(), 6);
+        QVERIFY(f->dialogs.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestOnlineLab)
+#include "tst_onlinelab.moc"
