@@ -1,6 +1,7 @@
 #pragma once
 
 class EpollConnector;
+class InterfaceTable;
 class IcmpEcho;
 class LocalHost;
 class NameServers;
@@ -33,4 +34,6 @@ struct Platform
     UpdateChecker* updates = nullptr;
     // The name servers of the system's resolver.
     NameServers* nameServers = nullptr;
+    // The network interfaces and their traffic counters.
+    InterfaceTable* interfaces = nullptr;
 };
