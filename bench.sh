@@ -12,9 +12,10 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan startup
+cmake --build "$build" --target portscan startup interfacepoll
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
+bench/interfacepoll.sh "$build" 5
 
 unshare_args=(--net)
 [ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)

@@ -118,11 +118,16 @@ bool LinkDumpParser::feed(const char* data, qsizetype size)
             if (bodySize < sizeof(int))
                 return fail(QStringLiteral("an error message is cut short"));
             const int code = readAt<int>(body);
+            mRefused = true;
             return fail(QStringLiteral("the kernel refused the request (%1)")
                             .arg(QString::fromLocal8Bit(std::strerror(-code))));
         }
         case RTM_NEWLINK:
-            if (!parseLink(body, qsizetype(bodySize)))
+            if (mKind == Kind::Links && !parseLink(body, bodySize))
+                return false;
+            break;
+        case RTM_NEWSTATS:
+            if (mKind == Kind::Statistics && !parseStatistics(body, bodySize))
                 return false;
             break;
         default:
@@ -135,9 +140,8 @@ bool LinkDumpParser::feed(const char* data, qsizetype size)
     return true;
 }
 
-bool LinkDumpParser::parseLink(const char* data, qsizetype signedSize)
+bool LinkDumpParser::parseLink(const char* data, std::size_t size)
 {
-    const auto size = std::size_t(signedSize);
     if (size < sizeof(ifinfomsg))
         return fail(QStringLiteral("a link message is cut short"));
     const auto info = readAt<ifinfomsg>(data);
@@ -238,9 +242,54 @@ bool LinkDumpParser::parseLink(const char* data, qsizetype signedSize)
     return true;
 }
 
-LinkDump parseLinkDump(const QByteArray& answer)
+bool LinkDumpParser::parseStatistics(const char* data, std::size_t size)
 {
-    LinkDumpParser parser;
+    if (size < sizeof(if_stats_msg))
+        return fail(QStringLiteral("a statistics message is cut short"));
+    const auto header = readAt<if_stats_msg>(data);
+    InterfaceRow row;
+    row.index = int(header.ifindex);
+    bool haveStats = false;
+    std::size_t offset = NLMSG_ALIGN(sizeof(if_stats_msg));
+    while (offset < size) {
+        if (size - offset < sizeof(rtattr))
+            return fail(QStringLiteral("an attribute header is cut short"));
+        const auto attribute = readAt<rtattr>(data, offset);
+        if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > size - offset)
+            return fail(QStringLiteral("an attribute does not fit its message"));
+        const std::size_t length = attribute.rta_len - RTA_LENGTH(0);
+        if ((attribute.rta_type & NLA_TYPE_MASK) == IFLA_STATS_LINK_64) {
+            if (length < offsetof(rtnl_link_stats64, rx_nohandler))
+                return fail(QStringLiteral("the 64-bit statistics are cut short"));
+            takeStats<rtnl_link_stats64>(row, data + offset + RTA_LENGTH(0), length);
+            haveStats = true;
+        }
+        offset += RTA_ALIGN(attribute.rta_len);
+    }
+    if (!haveStats)
+        return fail(QStringLiteral("interface %1 has no statistics").arg(row.index));
+    mRows << row;
+    return true;
+}
+
+void copyCounters(const InterfaceRow& from, InterfaceRow& to)
+{
+    to.octetsReceived = from.octetsReceived;
+    to.unicastPacketsReceived = from.unicastPacketsReceived;
+    to.nonunicastPacketsReceived = from.nonunicastPacketsReceived;
+    to.discardedIncomingPackets = from.discardedIncomingPackets;
+    to.incomingErrors = from.incomingErrors;
+    to.unknownProtocolPackets = from.unknownProtocolPackets;
+    to.octetsSent = from.octetsSent;
+    to.unicastPacketsSent = from.unicastPacketsSent;
+    to.nonunicastPacketsSent = from.nonunicastPacketsSent;
+    to.discardedOutgoingPackets = from.discardedOutgoingPackets;
+    to.outgoingErrors = from.outgoingErrors;
+}
+
+LinkDump parseLinkDump(const QByteArray& answer, LinkDumpParser::Kind kind)
+{
+    LinkDumpParser parser(kind);
     parser.feed(answer);
     if (!parser.failed() && !parser.done())
         return {{}, QStringLiteral("the answer ends before its last message")};

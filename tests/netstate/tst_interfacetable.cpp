@@ -146,6 +146,36 @@ private Q_SLOTS:
             QVERIFY(reading.rows[i].index > reading.rows[i - 1].index);
     }
 
+    void linkChangesReachTheNextRead()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to make network namespaces");
+        if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
+            QSKIP("needs the ip program (iproute2)");
+        if (QString why = setUpNamespaces(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+
+        // The links are kept between reads; the kernel's announcements
+        // make the next read see a new link, a new MTU, a removed link.
+        LinuxInterfaceTable table;
+        QList<InterfaceRow> rows;
+        QVERIFY(insideNamespace(mClient, [&] { rows = table.read().rows; }));
+        QCOMPARE(rows.size(), 2);
+        auto names = [&] {
+            QStringList list;
+            for (const InterfaceRow& row : table.read().rows)
+                list << QStringLiteral("%1/%2").arg(row.name).arg(row.mtu);
+            return list;
+        };
+        QCOMPARE(names(), (QStringList{"lo/65536", "veth0/1500"}));
+        QCOMPARE(ip({"-n", mClient, "link", "add", "vx0", "type", "veth", "peer", "name", "vx1"}), QString());
+        QCOMPARE(names(), (QStringList{"lo/65536", "veth0/1500", "vx1/1500", "vx0/1500"}));
+        QCOMPARE(ip({"-n", mClient, "link", "set", "veth0", "mtu", "1400"}), QString());
+        QCOMPARE(names(), (QStringList{"lo/65536", "veth0/1400", "vx1/1500", "vx0/1500"}));
+        QCOMPARE(ip({"-n", mClient, "link", "del", "vx0"}), QString());
+        QCOMPARE(names(), (QStringList{"lo/65536", "veth0/1400"}));
+    }
+
     void megabyteOverVethCountsWithoutLoopback()
     {
         if (::geteuid() != 0)

@@ -145,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(veth.unicastPacketsReceived + veth.nonunicastPacketsReceived, 13u);
     }
 
+    void capturedStatistics()
+    {
+        // The counters-only dump of the same pair of links.
+        const LinkDump dump = parseLinkDump(fixture("data/statsdump-lo-veth.bin"), LinkDumpParser::Kind::Statistics);
+        QVERIFY2(dump.error.isEmpty(), qPrintable(dump.error));
+        QCOMPARE(dump.rows.size(), 2);
+        QCOMPARE(dump.rows[0].index, 1);
+        QCOMPARE(dump.rows[0].octetsReceived, 284u);
+        QCOMPARE(dump.rows[1].index, 2);
+        QCOMPARE(dump.rows[1].octetsReceived, 3848u);
+        QCOMPARE(dump.rows[1].octetsSent, 104508u);
+        QCOMPARE(dump.rows[1].unicastPacketsSent, 104u);
+
+        InterfaceRow veth;
+        veth.name = QStringLiteral("veth0");
+        copyCounters(dump.rows[1], veth);
+        QCOMPARE(veth.octetsSent, 104508u);
+        QCOMPARE(veth.name, QStringLiteral("veth0"));
+    }
+
+    void statisticsWithoutTheLinkCounters()
+    {
+        if_stats_msg header{};
+        header.ifindex = 3;
+        const QByteArray body(reinterpret_cast<const char*>(&header), sizeof header);
+        const LinkDump dump = parseLinkDump(LinkMessage::message(RTM_NEWSTATS, body) + LinkMessage::done(),
+                                            LinkDumpParser::Kind::Statistics);
+        QVERIFY(!dump.error.isEmpty());
+        QVERIFY(dump.rows.isEmpty());
+    }
+
     void capturedHundredInterfaces()
     {
         // lo and 50 veth pairs, over several datagrams
@@ -250,10 +281,13 @@ private Q_SLOTS:
     {
         // However the kernel's answer is cut, the parser neither crashes nor
         // keeps part of it.
-        const QByteArray captured = fixture("data/linkdump-lo-veth.bin");
-        for (qsizetype length = 0; length < captured.size() - 20; ++length) {
-            const LinkDump dump = parseLinkDump(captured.left(length));
-            QVERIFY2(!dump.error.isEmpty() && dump.rows.isEmpty(), qPrintable(QString::number(length)));
+        for (auto [name, kind] : {std::pair{"data/linkdump-lo-veth.bin", LinkDumpParser::Kind::Links},
+                                  std::pair{"data/statsdump-lo-veth.bin", LinkDumpParser::Kind::Statistics}}) {
+            const QByteArray captured = fixture(name);
+            for (qsizetype length = 0; length < captured.size() - 20; ++length) {
+                const LinkDump dump = parseLinkDump(captured.left(length), kind);
+                QVERIFY2(!dump.error.isEmpty() && dump.rows.isEmpty(), qPrintable(QString::number(length)));
+            }
         }
     }
 
