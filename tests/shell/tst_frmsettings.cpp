@@ -193,6 +193,14 @@ private Q_SLOTS:
             main.Toolbar2_ButtonClick(6);
             auto* w = qobject_cast<FrmSettings*>(main.tools().find(Tool::FrmSettings));
             QVERIFY(w);
+            // Inside the main window each child frame holds its whole window,
+            // however much more than the design the fonts need.
+            main.Toolbar1_ButtonClick(1);
+            for (ToolWindow* child : {static_cast<ToolWindow*>(w), main.tools().find(Tool::FrmBandwidth)}) {
+                QVERIFY(child && child->frame() != child);
+                const QRect inFrame(child->mapTo(child->frame(), QPoint()), child->size());
+                QVERIFY2(child->frame()->rect().contains(inFrame), qPrintable(child->objectName()));
+            }
             box(w, "Check1")->setChecked(true);
             QTRY_VERIFY(main.isMaximized());
             box(w, "Check1")->setChecked(false);
