@@ -161,6 +161,10 @@ private Q_SLOTS:
         QList<InterfaceRow> rows;
         QVERIFY(insideNamespace(mClient, [&] { rows = table.read().rows; }));
         QCOMPARE(rows.size(), 2);
+        // The driver's speed: none for lo, 10 Gb/s for veth.
+        QCOMPARE(rows[0].speed, 0u);
+        QCOMPARE(rows[1].speed, 10'000'000'000ULL);
+        QCOMPARE(rows[1].description, QStringLiteral("veth0 (veth)"));
         auto names = [&] {
             QStringList list;
             for (const InterfaceRow& row : table.read().rows)
