@@ -101,7 +101,7 @@ class TestInterfaceTable : public QObject
 
     QString setUpNamespaces()
     {
-        const QString tag = QStringLiteral("h14it%1").arg(QCoreApplication::applicationPid());
+        const QString tag = QStringLiteral("hvxiftab%1").arg(QCoreApplication::applicationPid());
         mClient = tag + QStringLiteral("c");
         mServer = tag + QStringLiteral("s");
         const QList<QStringList> steps = {
