@@ -106,6 +106,9 @@ void FrmBandwidth::showTrafficPicture(int image)
         return;
     mTrafficPicture = image;
     Image1->setPixmap(ImageList1::icon(image).pixmap(32, 32));
+    // What the lit screens mean, for a screen reader.
+    static const char* const meaning[] = {"No traffic", "Sending", "Receiving", "Receiving and sending"};
+    Image1->setAccessibleDescription(QString::fromLatin1(meaning[image - 1]));
 }
 
 void FrmBandwidth::Timer2_Timer()

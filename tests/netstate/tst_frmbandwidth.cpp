@@ -147,7 +147,11 @@ private Q_SLOTS:
         w->UpdateTraffic();
         f.fakes.interfaces.rows = after;
         w->UpdateTraffic();
-        QCOMPARE(shown(child<QLabel>(w, QStringLiteral("Image1"))), picture(ImageList1::icon(bandwidthWindow)));
+        auto* image1 = child<QLabel>(w, QStringLiteral("Image1"));
+        QCOMPARE(shown(image1), picture(ImageList1::icon(bandwidthWindow)));
+        const char* const meaning[] = {"No traffic", "Sending", "Receiving", "Receiving and sending"};
+        QCOMPARE(QAccessible::queryAccessibleInterface(image1)->text(QAccessible::Description),
+                 QLatin1String(meaning[bandwidthWindow - 1]));
     }
 
     void estimatesFromTheFirstReadingOn()
