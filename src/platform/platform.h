@@ -1,6 +1,7 @@
 #pragma once
 
 class EpollConnector;
+class InterfaceTable;
 class IcmpEcho;
 class LocalHost;
 class NameServers;
@@ -42,4 +43,6 @@ struct Platform
     ProtocolStatistics* protocolStatistics = nullptr;
     // The host's network parameters and its adapters.
     NetworkConfig* networkConfig = nullptr;
+    // The network interfaces and their traffic counters.
+    InterfaceTable* interfaces = nullptr;
 };

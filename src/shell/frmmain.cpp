@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "icmp/registericmptools.h"
 #include "netstate/registernetstatetools.h"
+#include "netstate/trafficindicator.h"
 #include "sockets/registersockettools.h"
 #include "addressing/registeraddressingtools.h"
 #include "shell/registershelltools.h"
@@ -76,6 +77,8 @@ FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
 
     resize(designedSize);
 }
+
+FrmMain::~FrmMain() = default;
 
 QAction* FrmMain::addToolItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
                               Tool tool)
@@ -256,8 +259,8 @@ QCoro::Task<> FrmMain::MDIForm_Load()
     QPointer self(this);
     QCoreApplication::setApplicationName(QStringLiteral(HALVIX_APPLICATION_NAME));
     mSettings = LoadSettings();
-    // The traffic indicator's interface table joins here, before the sound,
-    // once the bandwidth monitor exists.
+    if (mPlatform.interfaces)
+        mTraffic = std::make_unique<TrafficIndicator>(*mPlatform.interfaces, mTools.dialogs(), *this);
     if (mSettings.startupsound == 1)
         PlaySoundFile(soundFile(QStringLiteral("startup.wav")));
 
@@ -324,8 +327,10 @@ void FrmMain::PlaySoundFile(const QString& path)
 
 void FrmMain::Timer1_Timer()
 {
-    // The traffic indicator polls the interface table here once the
-    // bandwidth monitor exists.
+    // The timer runs from construction; the indicator exists once the
+    // settings are read.
+    if (mTraffic)
+        mTraffic->UpdateTrafficIcon();
 }
 
 void FrmMain::Toolbar1_ButtonClick(int position)
@@ -454,5 +459,9 @@ bool FrmMain::trafficTimerRunning() const
 
 void FrmMain::setTrafficPicture(int image)
 {
+    // Polled eight times a second: render only a change.
+    if (image == mTrafficPicture)
+        return;
+    mTrafficPicture = image;
     mPanels[3]->setPixmap(ImageList1::icon(image).pixmap(16, 16));
 }

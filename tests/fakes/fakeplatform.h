@@ -9,6 +9,7 @@
 #include "platform/updatecheck.h"
 #include "ui/mainwindowaccess.h"
 #include "platform/epollconnector.h"
+#include "platform/interfacetable.h"
 #include "platform/platform.h"
 #include "platform/qtprocessrunner.h"
 #include "platform/shellopener.h"
@@ -64,6 +65,32 @@ public:
     QStringList servers;
 };
 
+// A table the test sets row by row; by default lo alone, with no traffic.
+class FakeInterfaceTable : public InterfaceTable
+{
+public:
+    FakeInterfaceTable()
+    {
+        InterfaceRow lo;
+        lo.index = 1;
+        lo.name = lo.description = QStringLiteral("lo");
+        lo.type = 24;
+        lo.mtu = 65536;
+        lo.operStatus = lo.adminStatus = 1;
+        rows = {lo};
+    }
+    Reading read() override
+    {
+        ++reads;
+        if (status != Status::Ok)
+            return {status, {}, QStringLiteral("fake failure")};
+        return {status, rows, {}};
+    }
+    Status status = Status::Ok;
+    QList<InterfaceRow> rows;
+    int reads = 0;
+};
+
 // Records the checks started and never answers by itself; a test answers
 // through the check's signals (lastCheck). The tests of the real check use
 // a server on 127.0.0.1 instead.
@@ -112,9 +139,10 @@ public:
             .osRelease = &osRelease,
             .updates = &updates,
             .nameServers = &nameServers,
-        .tcpTable = &tcpTable,
-        .protocolStatistics = &protocolStatistics,
-        .networkConfig = &networkConfig,
+            .tcpTable = &tcpTable,
+            .protocolStatistics = &protocolStatistics,
+            .networkConfig = &networkConfig,
+            .interfaces = &interfaces,
         };
     }
 
@@ -133,6 +161,7 @@ public:
     FakeTcpTable tcpTable;
     FakeProtocolStatistics protocolStatistics;
     FakeNetworkConfig networkConfig;
+    FakeInterfaceTable interfaces;
 };
 
 // The main window as a tool window sees it, for tests of one window.

@@ -2,6 +2,7 @@
 #include "shell/frmmain.h"
 #include "fakes/scripteddialogs.h"
 #include "shell/settingsstore.h"
+#include "ui/imagelists.h"
 #include "ui/toolwindow.h"
 
 #include <QAccessible>
@@ -106,6 +107,7 @@ private Q_SLOTS:
         closesAsked = 0;
         fakes.sound.played.clear();
         fakes.shell.opened.clear();
+        fakes.interfaces.rows = FakeInterfaceTable().rows;
         store = std::make_unique<TemporarySettingsStore>();
     }
     void cleanup()
@@ -371,6 +373,26 @@ private Q_SLOTS:
         const QPoint pingCorner = w->tools().find(Tool::FrmPing)->frame()->pos();
         QVERIFY(scanFrame->x() > pingCorner.x() && scanFrame->y() > pingCorner.y());
         QCOMPARE(scanFrame->size(), scanSize);
+    }
+
+    void trafficIndicatorShowsWhatMovedSinceTheLastPoll()
+    {
+        InterfaceRow eth;
+        eth.index = 2;
+        eth.name = QStringLiteral("eth0");
+        eth.type = 6;
+        fakes.interfaces.rows << eth;
+        startMainWindow();
+        auto* panel4 = w->findChild<QLabel*>(QStringLiteral("StatusBar1_panel4"));
+        auto showing = [&](int image) {
+            return panel4->pixmap().toImage() == ImageList1::icon(image).pixmap(16, 16).toImage();
+        };
+        QTRY_VERIFY(showing(4));
+        fakes.interfaces.rows[1].octetsReceived += 5'000'000'000ULL;
+        QTRY_VERIFY(showing(2));
+        QTRY_VERIFY(showing(4));
+        fakes.interfaces.rows[1].octetsSent += 1;
+        QTRY_VERIFY(showing(3));
     }
 
     void closingWritesEverySettingAndEndsWithoutAskingTools()

@@ -1,0 +1,127 @@
+#include "netstate/frmbandwidth.h"
+
+#include "core/numberformat.h"
+#include "netstate/trafficindicator.h"
+#include "ui/imagelists.h"
+#include "ui/windowframe.h"
+
+#include <QTimer>
+
+namespace {
+
+const QSize designedSize(330, 150);
+
+QString speedText(quint64 kilobytes)
+{
+    return QString::number(kilobytes) + QStringLiteral(" Kb");
+}
+
+} // namespace
+
+std::optional<QString> interfaceTypeText(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("Other");
+    case 6:
+        return QStringLiteral("Ethernet");
+    case 9:
+        return QStringLiteral("TokenRing");
+    case 15:
+        return QStringLiteral("FDDI");
+    case 23:
+        return QStringLiteral("PPP");
+    case 24:
+        return QStringLiteral("Loopback");
+    case 28:
+        return QStringLiteral("SLIP");
+    default:
+        return std::nullopt;
+    }
+}
+
+quint64 shownKilobytes(quint64 bytes)
+{
+    return bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
+}
+
+QString kilobyteText(quint64 bytes)
+{
+    // Whole kilobytes fit a double exactly up to 8 EiB.
+    return formatNumber(double(shownKilobytes(bytes)), QStringLiteral("###,###,###,###")).trimmed();
+}
+
+FrmBandwidth::FrmBandwidth(ToolRegistry& tools)
+    : ToolWindow(tools, ImageList3::icon(2), designedSize)
+    , mHelper(*platform().interfaces, dialogs())
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+{
+    setupUi(this);
+    setFont(timesFont());
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &FrmBandwidth::UpdateTraffic);
+    connect(Timer2, &QTimer::timeout, this, &FrmBandwidth::Timer2_Timer);
+}
+
+void FrmBandwidth::Form_Load()
+{
+    Image1->setPixmap(windowIcon().pixmap(32, 32));
+    Image2->setPixmap(ImageList2::icon(5).pixmap(32, 32));
+    fixWindowBorder(*this, designedSize);
+    // The child window's frame was sized for the design before the fonts
+    // asked for more; it grows with the window, never cutting through it.
+    frame()->resize(frame()->size().expandedTo(frame()->minimumSizeHint()));
+    Timer1->start();
+    Timer2->start();
+}
+
+void FrmBandwidth::UpdateTraffic()
+{
+    const CInterfaces& rows = mHelper.Interfaces();
+    // With no rows the type label keeps what it showed.
+    if (rows.Count() > 0) {
+        if (const std::optional<QString> type = interfaceTypeText(rows.Item(1).InterfaceType))
+            lblType->setText(*type);
+    }
+    const quint64 received = mHelper.BytesReceived();
+    const quint64 sent = mHelper.BytesSent();
+    lblRecv->setText(kilobyteText(received));
+    lblSent->setText(kilobyteText(sent));
+    mShownReceivedKb = shownKilobytes(received);
+    mShownSentKb = shownKilobytes(sent);
+    showTrafficPicture(bandwidthWindowTrafficPicture(received > mLastReceived, sent > mLastSent));
+    mLastReceived = received;
+    mLastSent = sent;
+}
+
+void FrmBandwidth::showTrafficPicture(int image)
+{
+    // Rendering the picture eight times a second would be most of the
+    // window's idle cost.
+    if (image == mTrafficPicture)
+        return;
+    mTrafficPicture = image;
+    Image1->setPixmap(ImageList1::icon(image).pixmap(32, 32));
+    // What the lit screens mean, for a screen reader.
+    static const char* const meaning[] = {"No traffic", "Sending", "Receiving", "Receiving and sending"};
+    Image1->setAccessibleDescription(QString::fromLatin1(meaning[image - 1]));
+}
+
+void FrmBandwidth::Timer2_Timer()
+{
+    if (!mShownReceivedKb)
+        return;
+    if (mEstimatedReceivedKb) {
+        // A total can shrink when an interface goes away; that is no traffic.
+        auto moved = [](quint64 now, quint64 before) { return now > before ? now - before : 0; };
+        Label10->setText(speedText(moved(mShownSentKb, mEstimatedSentKb)));
+        Label9->setText(speedText(moved(*mShownReceivedKb, *mEstimatedReceivedKb)));
+    }
+    Label5->setText(lblRecv->text());
+    mEstimatedReceivedKb = mShownReceivedKb;
+    mEstimatedSentKb = mShownSentKb;
+}
