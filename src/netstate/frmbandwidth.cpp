@@ -72,9 +72,6 @@ void FrmBandwidth::Form_Load()
     Image1->setPixmap(windowIcon().pixmap(32, 32));
     Image2->setPixmap(ImageList2::icon(5).pixmap(32, 32));
     fixWindowBorder(*this, designedSize);
-    // The child window's frame was sized for the design before the fonts
-    // asked for more; it grows with the window, never cutting through it.
-    frame()->resize(frame()->size().expandedTo(frame()->minimumSizeHint()));
     Timer1->start();
     Timer2->start();
 }

@@ -8,6 +8,10 @@ void fixWindowBorder(ToolWindow& window, QSize size)
     QWidget* outer = window.frame();
     outer->setWindowFlags((outer->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The MDI frame was sized for the design when the window loaded; where
+    // the fonts asked for more it grows too, never cutting the window off.
+    if (outer != &window)
+        outer->resize(outer->size().expandedTo(outer->minimumSizeHint()));
 }
 
 QFont timesFont(qreal pointSize)

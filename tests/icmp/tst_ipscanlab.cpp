@@ -38,11 +38,6 @@ class TestIpScanLab : public QObject
         return texts;
     }
 
-    static bool setPingGroupRange(const QString& range)
-    {
-        QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
-        return file.open(QIODevice::WriteOnly) && file.write(range.toLatin1()) > 0;
-    }
 
 private Q_SLOTS:
     void init()
@@ -59,7 +54,7 @@ private Q_SLOTS:
     {
         f.reset();
         if (Lab::unavailableReason().isEmpty())
-            QVERIFY(setPingGroupRange(QStringLiteral("0 2147483647")));
+            QVERIFY(Lab::setPingGroupRange(QStringLiteral("0 2147483647")));
     }
 
     // A ping socket per request, or a raw socket per request, each of which
@@ -73,7 +68,7 @@ private Q_SLOTS:
     void sweepFindsTheThreeLiveHostsInOrder()
     {
         QFETCH(QString, pingGroupRange);
-        QVERIFY(setPingGroupRange(pingGroupRange));
+        QVERIFY(Lab::setPingGroupRange(pingGroupRange));
         s.setRange(QStringLiteral("10.200.5"), 1, 254);
         QElapsedTimer clock;
         clock.start();

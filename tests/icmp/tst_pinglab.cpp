@@ -32,11 +32,6 @@ class TestPingLab : public QObject
         QTest::newRow("ping socket") << QStringLiteral("0 2147483647");
         QTest::newRow("raw socket") << QStringLiteral("1 0");
     }
-    bool setPingGroupRange(const QString& range)
-    {
-        QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
-        return file.open(QIODevice::WriteOnly) && file.write(range.toLatin1()) > 0;
-    }
 
 private Q_SLOTS:
     void init()
@@ -54,14 +49,14 @@ private Q_SLOTS:
         f.reset();
         if (!Lab::unavailableReason().isEmpty())
             return;
-        QVERIFY(setPingGroupRange(QStringLiteral("0 2147483647")));
+        QVERIFY(Lab::setPingGroupRange(QStringLiteral("0 2147483647")));
     }
 
     void repliesCarryTheTtlLeftAfterTwoRouters_data() { socketKinds_data(); }
     void repliesCarryTheTtlLeftAfterTwoRouters()
     {
         QFETCH(QString, pingGroupRange);
-        QVERIFY(setPingGroupRange(pingGroupRange));
+        QVERIFY(Lab::setPingGroupRange(pingGroupRange));
         p.ping(Lab::Target, QStringLiteral("4"), QStringLiteral("1000"));
         finishRun();
         const QStringList lines = p.lines();
@@ -78,7 +73,7 @@ private Q_SLOTS:
     void rejectedHostGivesALinePerAnswer()
     {
         QFETCH(QString, pingGroupRange);
-        QVERIFY(setPingGroupRange(pingGroupRange));
+        QVERIFY(Lab::setPingGroupRange(pingGroupRange));
         p.ping(Lab::Rejected);
         finishRun();
         QCOMPARE(p.lines(), (QStringList{"Destination Host Not Reachable", "Destination Host Not Reachable",

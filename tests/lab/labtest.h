@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -33,6 +34,14 @@ inline bool runScript(const QString& script, const QStringList& arguments)
     QProcess process;
     process.start(qEnvironmentVariable("HALVIX_LAB_DIR") + QLatin1Char('/') + script, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Sets which groups may open ping sockets in this namespace ("1 0": none,
+// so the echo falls back to a raw socket).
+inline bool setPingGroupRange(const QString& range)
+{
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+    return file.open(QIODevice::WriteOnly) && file.write(range.toLatin1()) > 0;
 }
 
 } // namespace Lab

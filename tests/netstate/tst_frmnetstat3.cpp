@@ -324,13 +324,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    enterPrivateNetwork();
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestFrmNetStat3 test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_PRIVATE_NETWORK_MAIN(TestFrmNetStat3)
 
 #include "tst_frmnetstat3.moc"

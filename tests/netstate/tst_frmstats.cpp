@@ -241,13 +241,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    enterPrivateNetwork();
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestFrmStats test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_PRIVATE_NETWORK_MAIN(TestFrmStats)
 
 #include "tst_frmstats.moc"

@@ -21,3 +21,15 @@ bool writeNetworkSetting(const QString& path, const QByteArray& value);
 // so that a connect there never gets an answer. Returns why it failed, or an
 // empty text.
 QString dropOutgoingTcp(quint16 port);
+
+// The main() of a window test that runs in a private network: the process
+// enters it before Qt starts a thread.
+#define HALVIX_PRIVATE_NETWORK_MAIN(TestObject)                                                                   \
+    int main(int argc, char* argv[])                                                                             \
+    {                                                                                                            \
+        enterPrivateNetwork();                                                                                   \
+        QApplication app(argc, argv);                                                                            \
+        QStandardPaths::setTestModeEnabled(true);                                                                \
+        TestObject test;                                                                                         \
+        return QTest::qExec(&test, argc, argv);                                                                  \
+    }

@@ -582,13 +582,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    enterPrivateNetwork();
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestFrmWhois test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_PRIVATE_NETWORK_MAIN(TestFrmWhois)
 
 #include "tst_frmwhois.moc"
