@@ -154,7 +154,7 @@ void FrmIpScan::sendAhead()
 
 QCoro::Task<bool> FrmIpScan::Ping_IP()
 {
-    QPointer self(this);
+    QPointer<QObject> self(this);
     const QString address = Text3->text();
     SweepProbe* probe = probeFor(address);
     if (!probe)
@@ -175,7 +175,7 @@ QCoro::Task<bool> FrmIpScan::Ping_IP()
 
 QCoro::Task<bool> FrmIpScan::Resolve_IP()
 {
-    QPointer self(this);
+    QPointer<QObject> self(this);
     const QString address = Text3->text();
     QString name;
     if (SweepProbe* probe = probeFor(address)) {
@@ -200,7 +200,7 @@ QCoro::Task<bool> FrmIpScan::Resolve_IP()
 
 QCoro::Task<> FrmIpScan::Command4_Click()
 {
-    QPointer self(this);
+    QPointer<QObject> self(this);
     const int start = octetValue(txtip(3)->text()).value_or(0);
     const int end = octetValue(txtip2(3)->text()).value_or(0);
     co_await yieldToEventLoop();
@@ -322,7 +322,7 @@ QCoro::Task<> FrmIpScan::Command4_Click()
 
 QCoro::Task<> FrmIpScan::Command5_Click()
 {
-    QPointer self(this);
+    QPointer<QObject> self(this);
     co_await yieldToEventLoop();
     if (self)
         closeWindow();
