@@ -140,6 +140,23 @@ bool LinkDumpParser::feed(const char* data, qsizetype size)
     return true;
 }
 
+template <typename Visit>
+bool LinkDumpParser::forEachAttribute(const char* data, std::size_t size, std::size_t offset, Visit visit)
+{
+    while (offset < size) {
+        if (size - offset < sizeof(rtattr))
+            return fail(QStringLiteral("an attribute header is cut short"));
+        const auto attribute = readAt<rtattr>(data, offset);
+        if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > size - offset)
+            return fail(QStringLiteral("an attribute does not fit its message"));
+        if (!visit(unsigned(attribute.rta_type & NLA_TYPE_MASK), data + offset + RTA_LENGTH(0),
+                   std::size_t(attribute.rta_len - RTA_LENGTH(0))))
+            return false;
+        offset += RTA_ALIGN(attribute.rta_len);
+    }
+    return true;
+}
+
 bool LinkDumpParser::parseLink(const char* data, std::size_t size)
 {
     if (size < sizeof(ifinfomsg))
@@ -155,22 +172,14 @@ bool LinkDumpParser::parseLink(const char* data, std::size_t size)
     QString parentBus;
     QString parentDevice;
 
-    std::size_t offset = NLMSG_ALIGN(sizeof(ifinfomsg));
-    while (offset < size) {
-        if (size - offset < sizeof(rtattr))
-            return fail(QStringLiteral("an attribute header is cut short"));
-        const auto attribute = readAt<rtattr>(data, offset);
-        if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > size - offset)
-            return fail(QStringLiteral("an attribute does not fit its message"));
-        const char* value = data + offset + RTA_LENGTH(0);
-        const std::size_t length = attribute.rta_len - RTA_LENGTH(0);
+    const auto takeAttribute = [&](unsigned type, const char* value, std::size_t length) {
         auto u32 = [&](quint32& into) {
             if (length < sizeof(quint32))
-                return fail(QStringLiteral("attribute %1 is cut short").arg(attribute.rta_type));
+                return fail(QStringLiteral("attribute %1 is cut short").arg(type));
             into = readAt<quint32>(value);
             return true;
         };
-        switch (attribute.rta_type & NLA_TYPE_MASK) {
+        switch (type) {
         case IFLA_IFNAME:
             row.name = attributeText(value, length);
             break;
@@ -188,7 +197,7 @@ bool LinkDumpParser::parseLink(const char* data, std::size_t size)
             break;
         case IFLA_OPERSTATE:
             if (length < 1)
-                return fail(QStringLiteral("attribute %1 is cut short").arg(attribute.rta_type));
+                return fail(QStringLiteral("attribute %1 is cut short").arg(type));
             operState = quint8(*value);
             break;
         case IFLA_ADDRESS:
@@ -228,8 +237,10 @@ bool LinkDumpParser::parseLink(const char* data, std::size_t size)
         default:
             break;
         }
-        offset += RTA_ALIGN(attribute.rta_len);
-    }
+        return true;
+    };
+    if (!forEachAttribute(data, size, NLMSG_ALIGN(sizeof(ifinfomsg)), takeAttribute))
+        return false;
     if (row.name.isEmpty())
         return fail(QStringLiteral("interface %1 has no name").arg(row.index));
     row.operStatus = operStatusCode(operState, info.ifi_flags);
@@ -250,22 +261,17 @@ bool LinkDumpParser::parseStatistics(const char* data, std::size_t size)
     InterfaceRow row;
     row.index = int(header.ifindex);
     bool haveStats = false;
-    std::size_t offset = NLMSG_ALIGN(sizeof(if_stats_msg));
-    while (offset < size) {
-        if (size - offset < sizeof(rtattr))
-            return fail(QStringLiteral("an attribute header is cut short"));
-        const auto attribute = readAt<rtattr>(data, offset);
-        if (attribute.rta_len < sizeof(rtattr) || attribute.rta_len > size - offset)
-            return fail(QStringLiteral("an attribute does not fit its message"));
-        const std::size_t length = attribute.rta_len - RTA_LENGTH(0);
-        if ((attribute.rta_type & NLA_TYPE_MASK) == IFLA_STATS_LINK_64) {
-            if (length < offsetof(rtnl_link_stats64, rx_nohandler))
-                return fail(QStringLiteral("the 64-bit statistics are cut short"));
-            takeStats<rtnl_link_stats64>(row, data + offset + RTA_LENGTH(0), length);
-            haveStats = true;
-        }
-        offset += RTA_ALIGN(attribute.rta_len);
-    }
+    const auto takeStatistics = [&](unsigned type, const char* value, std::size_t length) {
+        if (type != IFLA_STATS_LINK_64)
+            return true;
+        if (length < offsetof(rtnl_link_stats64, rx_nohandler))
+            return fail(QStringLiteral("the 64-bit statistics are cut short"));
+        takeStats<rtnl_link_stats64>(row, value, length);
+        haveStats = true;
+        return true;
+    };
+    if (!forEachAttribute(data, size, NLMSG_ALIGN(sizeof(if_stats_msg)), takeStatistics))
+        return false;
     if (!haveStats)
         return fail(QStringLiteral("interface %1 has no statistics").arg(row.index));
     mRows << row;
