@@ -71,7 +71,14 @@ public:
 
     // Destroys every open window and the registry; the next open() starts
     // afresh with the platform as it is then.
-    void closeAll() { mTools.reset(); }
+    // Closes every window, then lets the event loop run once: a click's last
+    // step may be a yield, and a coroutine left waiting on it when the test
+    // program ends would never finish.
+    void closeAll()
+    {
+        mTools.reset();
+        QCoreApplication::processEvents();
+    }
 
     FakePlatform fakes;
     Platform platform;

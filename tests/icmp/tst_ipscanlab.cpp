@@ -53,9 +53,6 @@ private Q_SLOTS:
     void cleanup()
     {
         f.reset();
-        // A click's last step is a yield to the event loop; let it run, so
-        // that no coroutine of the closed window is left waiting at exit.
-        QCoreApplication::processEvents();
         if (Lab::unavailableReason().isEmpty())
             QVERIFY(Lab::setPingGroupRange(QStringLiteral("0 2147483647")));
     }
