@@ -16,7 +16,7 @@ private Q_SLOTS:
         QTest::newRow("utf-8") << QByteArray("M\xc3\xbcller") << false << u"M\u00fcller"_qs;
         QTest::newRow("latin-1 when not utf-8") << QByteArray("M\xfcller") << false << u"M\u00fcller"_qs;
         QTest::newRow("overlong is not utf-8") << QByteArray("\xc0\xaf") << false << u"\u00c0\u00af"_qs;
-        QTest::newRow("nul and escape inert") << QByteArray("a\0b\x1b[2J", 6) << false << u"a\u2400b\u241b[2J"_qs;
+        QTest::newRow("nul and escape inert") << QByteArray("a\0b\x1b[2J", 7) << false << u"a\u2400b\u241b[2J"_qs;
         QTest::newRow("del") << QByteArray("\x7f") << false << u"\u2421"_qs;
         QTest::newRow("tab kept") << QByteArray("a\tb") << true << u"a\tb"_qs;
         QTest::newRow("line ends kept") << QByteArray("a\r\nb") << false << u"a\r\nb"_qs;
@@ -48,7 +48,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
             NetworkText stream;
-            const QString text = stream.next(bytes.left(cut)) + stream.next(bytes.mid(cut)) + stream.finish();
+            QString text = stream.next(bytes.left(cut));
+            text += stream.next(bytes.mid(cut));
+            text += stream.finish();
             QCOMPARE(text, NetworkText::decode(bytes));
         }
     }

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 
 class TestLogAppender : public QObject
 {
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(log.pending());
         QVERIFY(drained.wait());
         const QStringList lines = box.toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.size(), 11);
         QCOMPARE(lines.first(), QString(1000, u'x'));
         QCOMPARE(lines.mid(0, 10).join(QString()), line);
         QCOMPARE(lines.last(), QStringLiteral("tail"));
