@@ -52,5 +52,9 @@ QCoro::Task<ClockSetResult> TimedatedClock::setUtc(QDateTime utc)
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ErrorMessage)
         co_return ClockSetResult{};
+    // Qt's own words for a missing reply fill a paragraph.
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+        co_return ClockSetResult{ClockSetResult::Other, QStringLiteral("the time service did not answer in time")};
     co_return ClockSetResult{refusalFor(reply.errorName()), reply.errorMessage()};
 }

@@ -207,7 +207,7 @@ private Q_SLOTS:
         // early; a 120 s limit for a password prompt can afford that.
         QVERIFY2(took.elapsed() >= 950, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(int(result.refusal), int(ClockSetResult::Other));
-        QVERIFY(!result.detail.isEmpty());
+        QCOMPARE(result.detail, QStringLiteral("the time service did not answer in time"));
         QCOMPARE(standIn->calls.size(), 1);
     }
 
