@@ -73,6 +73,26 @@ public Q_SLOTS:
     }
 };
 
+// Passes each request on and notes when its answer came back.
+class AnsweredClock : public SystemClock
+{
+public:
+    explicit AnsweredClock(SystemClock& inner)
+        : mInner(inner)
+    {
+    }
+    QCoro::Task<ClockSetResult> setUtc(QDateTime utc) override
+    {
+        const ClockSetResult result = co_await mInner.setUtc(utc);
+        ++answered;
+        co_return result;
+    }
+    int answered = 0;
+
+private:
+    SystemClock& mInner;
+};
+
 class TestTimedatedClock : public QObject
 {
     Q_OBJECT
@@ -261,6 +281,35 @@ private Q_SLOTS:
             QVERIFY2(usec >= 1280672128LL * 1000000 && usec <= 1280672138LL * 1000000, qPrintable(QString::number(usec)));
             QCOMPARE(usec % 1000000, 0);
         }
+    }
+
+    void synchWaitsForTheServiceAndAWindowClosedMeanwhileIsLeftAlone()
+    {
+        if (!privateNetworkFailure().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));
+        offer(true);
+        standIn->silent = true;
+        LocalTimeServer server;
+        server.pieces = {QByteArray::fromHex("d0000000")};
+        QVERIFY2(server.listen(), qPrintable(server.errorString()));
+
+        LinuxSystemClock linuxClock([] { return false; });
+        linuxClock.timeService().setReplyTimeLimit(1s);
+        AnsweredClock clock(linuxClock);
+        WindowFixture f;
+        f.platform.clock = &clock;
+        QPointer<FrmTime> w = f.open<FrmTime>(Tool::FrmTime);
+        auto* synch = child<QPushButton>(w, QStringLiteral("Command1"));
+        child<QComboBox>(w, QStringLiteral("Combo1"))->setEditText(QStringLiteral("127.0.0.1"));
+        QTest::mouseClick(synch, Qt::LeftButton);
+        QTRY_COMPARE(standIn->calls.size(), 1);
+        // While the service may be asking for a password, a second request
+        // cannot be started.
+        QVERIFY(!synch->isEnabled());
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Please Wait..."));
+        w->close();
+        QTRY_VERIFY(!w);
+        QTRY_COMPARE_WITH_TIMEOUT(clock.answered, 1, 5000);
     }
 };
 
