@@ -123,6 +123,9 @@ private Q_SLOTS:
     {
         const QString held = NoClockRight::check();
         QVERIFY2(held.isEmpty(), qPrintable(held));
+        // The program's own check agrees, so its choice would be the time
+        // service too.
+        QVERIFY(!LinuxSystemClock::holdsClockRight());
         QVERIFY(dir.isValid());
         const QString config = dir.filePath(QStringLiteral("bus.conf"));
         QFile file(config);
