@@ -16,6 +16,7 @@ packages=(
   desktop-file-utils appstream libglib2.0-bin
   dpkg-dev libcap2-bin file
   dnsmasq-base fping
+  dbus-daemon
   tzdata
 )
 

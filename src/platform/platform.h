@@ -13,6 +13,7 @@ class Resolver;
 class ProcessRunner;
 class ShellOpener;
 class SoundPlayer;
+class SystemClock;
 class UpdateChecker;
 
 // The operating-system services a window may use, none of them owned here.
@@ -45,4 +46,6 @@ struct Platform
     NetworkConfig* networkConfig = nullptr;
     // The network interfaces and their traffic counters.
     InterfaceTable* interfaces = nullptr;
+    // The system clock, set in UTC.
+    SystemClock* clock = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "fakes/fakeicmpecho.h"
 #include "fakes/fakenetstate.h"
 #include "fakes/fakeresolver.h"
+#include "fakes/fakesystemclock.h"
 #include "platform/localhost.h"
 #include "platform/nameservers.h"
 #include "platform/osrelease.h"
@@ -143,6 +144,7 @@ public:
             .protocolStatistics = &protocolStatistics,
             .networkConfig = &networkConfig,
             .interfaces = &interfaces,
+            .clock = &clock,
         };
     }
 
@@ -162,6 +164,7 @@ public:
     FakeProtocolStatistics protocolStatistics;
     FakeNetworkConfig networkConfig;
     FakeInterfaceTable interfaces;
+    FakeSystemClock clock;
 };
 
 // The main window as a tool window sees it, for tests of one window.
