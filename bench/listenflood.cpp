@@ -1,13 +1,16 @@
 // Floods a UDP port on 127.0.0.1 with datagrams of 32 bytes from one sender
 // as fast as it can send, and measures one receiver:
 //
-//   listenflood window [count]   the port listener window, offscreen, on UDP
-//   listenflood socat [count]    `socat -u UDP-RECV:<port> -` into a file
-//   listenflood send PORT COUNT  the sender (started by the two above)
+//   listenflood window [count [size]]   the port listener window, offscreen
+//   listenflood socat [count [size]]    `socat -u UDP-RECV:<port> -` into a file
+//   listenflood send PORT COUNT SIZE    the sender (started by the two above)
+//
+// count defaults to 100,000 datagrams, size to 32 bytes; a size up to
+// 65,507 shows what the longest datagrams cost the log.
 //
 // Each receiver run prints one line of key=value figures: datagrams sent,
 // received (counted at the receiver: the window's DataArrival events, the
-// bytes socat wrote divided by 32), lost, received per second from the
+// bytes socat wrote divided by the size), lost, received per second from the
 // sender's start to the last one handled (for the window: to the end of
 // the log pass that showed it), the longest wait between two ticks of a
 // 100 ms timer of another window (window only), the lines the log holds at
@@ -48,7 +51,7 @@
 namespace {
 
 constexpr quint16 floodPort = 1979;
-constexpr int datagramSize = 32;
+int datagramSize = 32;
 
 bool inPrivateNetwork()
 {
@@ -87,11 +90,13 @@ int send(quint16 port, int count)
         std::perror("listenflood send");
         return 2;
     }
-    char datagram[datagramSize + 1];
+    QByteArray datagram(datagramSize, 'x');
+    datagram.back() = '\n';
     for (int i = 0; i < count; ++i) {
-        // 31 characters and a line end: socat's output counts in lines too.
-        std::snprintf(datagram, sizeof datagram, "datagram %021d\n", i);
-        if (::send(fd, datagram, datagramSize, 0) != datagramSize) {
+        // A line end closes each: socat's output counts in lines too.
+        const QByteArray number = QByteArray::number(i);
+        std::copy(number.begin(), number.end(), datagram.begin());
+        if (::send(fd, datagram.constData(), datagram.size(), 0) != datagram.size()) {
             std::perror("listenflood send");
             return 2;
         }
@@ -120,7 +125,8 @@ QProcess* startSender(const char* self, int count, QObject* parent)
     auto* sender = new QProcess(parent);
     sender->setProcessChannelMode(QProcess::ForwardedChannels);
     sender->start(QString::fromLocal8Bit(self),
-                  {QStringLiteral("send"), QString::number(floodPort), QString::number(count)});
+                  {QStringLiteral("send"), QString::number(floodPort), QString::number(count),
+                   QString::number(datagramSize)});
     sender->waitForStarted();
     return sender;
 }
@@ -128,9 +134,9 @@ QProcess* startSender(const char* self, int count, QObject* parent)
 void report(const char* receiver, int count, qint64 received, double seconds, qint64 timerWaitMs, int lines,
             qint64 before, qint64 after)
 {
-    std::printf("listenflood %s: sent=%d received=%lld lost=%lld rate=%.0f timer_ms=%lld lines=%d "
+    std::printf("listenflood %s: size=%d sent=%d received=%lld lost=%lld rate=%.0f timer_ms=%lld lines=%d "
                 "hwm_before_kib=%lld hwm_after_kib=%lld rmem_default=%s\n",
-                receiver, count, received, count - received, seconds > 0 ? received / seconds : 0.0, timerWaitMs,
+                receiver, datagramSize, count, received, count - received, seconds > 0 ? received / seconds : 0.0, timerWaitMs,
                 lines, before, after, readSetting("/proc/sys/net/core/rmem_default").constData());
     std::fflush(stdout);
 }
@@ -243,13 +249,19 @@ int floodSocat(const char* self, int count)
 int main(int argc, char* argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("window");
-    if (mode == "send")
-        return argc > 3 ? send(quint16(atoi(argv[2])), atoi(argv[3])) : 2;
+    if (mode == "send") {
+        if (argc < 5)
+            return 2;
+        datagramSize = std::clamp(atoi(argv[4]), 16, 65507);
+        return send(quint16(atoi(argv[2])), atoi(argv[3]));
+    }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+    if (argc > 3)
+        datagramSize = std::clamp(atoi(argv[3]), 16, 65507);
     if (!inPrivateNetwork()) {
         std::fprintf(stderr, "listenflood: run it in a network namespace of its own (bench.sh: unshare --net)\n");
         return 2;
