@@ -12,10 +12,14 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan startup netstat interfacepoll
+cmake --build "$build" --target portscan startup netstat interfacepoll listenflood
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
 bench/interfacepoll.sh "$build" 5
+
+# The port listener's log under a flood of datagrams, beside socat (which
+# the script installs when missing), each run in a namespace of its own.
+bench/listenflood.sh "$build" 5
 
 # The connection table and the statistics on 20,000 loopback sockets, in a
 # namespace the program makes for itself (root), beside ss and nstat.

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils imagemagick sox
   fonts-liberation
   fonts-dejavu-core
+  fonts-symbola
   librsvg2-bin
   desktop-file-utils appstream libglib2.0-bin
   dpkg-dev libcap2-bin file

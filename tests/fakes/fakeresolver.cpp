@@ -5,7 +5,7 @@
 QCoro::Task<HostLookup> FakeResolver::lookupHost(QString name)
 {
     lookups << name;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await QCoro::sleepFor(delays.value(name));
     HostLookup result;
     if (const auto dotted = Ipv4Address::parse(name)) {
         result.addresses << *dotted;
@@ -16,12 +16,14 @@ QCoro::Task<HostLookup> FakeResolver::lookupHost(QString name)
         }
     }
     result.error = result.addresses.isEmpty() ? notFoundError : 0;
+    ++answered;
     co_return result;
 }
 
 QCoro::Task<QString> FakeResolver::lookupAddress(Ipv4Address address)
 {
     lookups << address.toString();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await QCoro::sleepFor(delays.value(address.toString()));
+    ++answered;
     co_return names.value(address.toString());
 }

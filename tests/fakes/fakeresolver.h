@@ -4,10 +4,11 @@
 
 #include <QMap>
 #include <QStringList>
+#include <chrono>
 
-// Answers look-ups from its tables, after one pass of the event loop. A
-// dotted address is its own answer; a name missing from hosts fails with
-// notFoundError.
+// Answers look-ups from its tables, after one pass of the event loop (or
+// later, for the names and addresses in delays). A dotted address is its own
+// answer; a name missing from hosts fails with notFoundError.
 class FakeResolver : public Resolver
 {
 public:
@@ -19,6 +20,10 @@ public:
     // Dotted address -> name.
     QMap<QString, QString> names;
     int notFoundError = HostNotFound;
+    // Name or dotted address -> how long its look-up takes.
+    QMap<QString, std::chrono::milliseconds> delays;
 
+    // The names and addresses asked for, and how many answers were given.
     QStringList lookups;
+    int answered = 0;
 };

@@ -225,6 +225,48 @@ private Q_SLOTS:
         QCOMPARE(listener.RemoteHost(), loopback);
     }
 
+    // A handler may close the socket while more requests or datagrams wait
+    // behind the one it was told of; those are then dropped, and the socket
+    // can listen again on the same port at once.
+    void aHandlerClosesTheListenerMidBurst_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("TCP requests") << int(EventSocket::sckTCPProtocol);
+        QTest::newRow("UDP datagrams") << int(EventSocket::sckUDPProtocol);
+    }
+    void aHandlerClosesTheListenerMidBurst()
+    {
+        QFETCH(int, protocol);
+        EventSocket listener(fakes.connector, fakes.resolver);
+        listener.setProtocol(protocol);
+        listener.Listen();
+        const auto port = quint16(listener.LocalPort());
+        int events = 0;
+        const auto closeOnFirst = [&] {
+            ++events;
+            listener.Close();
+        };
+        connect(&listener, &EventSocket::ConnectionRequest, this, closeOnFirst);
+        connect(&listener, &EventSocket::DataArrival, this, closeOnFirst);
+
+        QTcpSocket clients[3];
+        QUdpSocket sender;
+        for (QTcpSocket& client : clients) {
+            if (protocol == EventSocket::sckTCPProtocol) {
+                client.connectToHost(loopback, port);
+                QVERIFY(client.waitForConnected(5000));
+            } else {
+                sender.writeDatagram("x", QHostAddress::LocalHost, port);
+            }
+        }
+        QTRY_COMPARE(events, 1);
+        QCOMPARE(listener.State(), qint16(EventSocket::sckClosed));
+        listener.setLocalPort(port);
+        listener.Listen();
+        QCOMPARE(listener.LocalPort(), int(port));
+        QCOMPARE(events, 1);
+    }
+
     void arrayMembersRaiseEventsWithTheirIndex()
     {
         EventSocketArray array(fakes.connector, fakes.resolver);
