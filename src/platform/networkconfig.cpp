@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QtNumeric>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -215,8 +216,10 @@ std::optional<DhcpLease> networkdLease(const QByteArray& text, qint64 modified)
     if (!address)
         return std::nullopt;
     lease.obtained = modified;
-    // A lease of infinite lifetime has no expiry to show.
-    lease.expires = lifetime >= 0 ? modified + lifetime : 0;
+    // A lease of infinite lifetime has no expiry to show, nor has one whose
+    // end lies past any date.
+    if (lifetime < 0 || qAddOverflow(modified, lifetime, &lease.expires))
+        lease.expires = 0;
     return lease;
 }
 

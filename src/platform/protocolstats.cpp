@@ -1,10 +1,13 @@
 #include "platform/protocolstats.h"
 
 #include <QFile>
+#include <QtNumeric>
 
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <limits>
 
 namespace {
 
@@ -71,7 +74,11 @@ qint64 sockstatSockets(const QByteArray& text, const QByteArray& protocol)
         bool any = false;
         for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
             if (words[k] == "inuse" || words[k] == "tw") {
-                total += words[k + 1].toLongLong();
+                // A count past what 64 bits hold stays at the largest one.
+                bool ok = false;
+                const qint64 count = words[k + 1].toLongLong(&ok);
+                if (ok && count > 0 && qAddOverflow(total, count, &total))
+                    total = std::numeric_limits<qint64>::max();
                 any = true;
             }
         }
