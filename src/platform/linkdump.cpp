@@ -169,6 +169,7 @@ bool LinkDumpParser::parseLink(const char* data, std::size_t size)
     const auto info = readAt<ifinfomsg>(data);
     InterfaceRow row;
     row.index = info.ifi_index;
+    row.hardwareType = info.ifi_type;
     row.type = interfaceTypeFromArphrd(info.ifi_type);
     row.adminStatus = (info.ifi_flags & IFF_UP) ? 1 : 2;
     quint8 operState = IF_OPER_UNKNOWN;

@@ -119,20 +119,20 @@ std::optional<MibCounters> LinuxProtocolStatistics::ip() const
     std::optional<MibCounters> counters = readSnmpGroup("Ip");
     if (!counters)
         return std::nullopt;
+    // The links are counted from the kernel's link dump, as the TCP/IP
+    // configuration lists them: getifaddrs gives a link without a hardware
+    // address (tun, WireGuard) no entry of its own.
+    const InterfaceTable::Reading links = mLinks.readLinks();
+    if (links.status == InterfaceTable::Status::Ok)
+        counters->insert(QStringLiteral("Interfaces"), QString::number(links.rows.size()));
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) == 0) {
-        qint64 interfaces = 0;
         qint64 addresses = 0;
         for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-            if (!entry->ifa_addr)
-                continue;
-            if (entry->ifa_addr->sa_family == AF_PACKET)
-                ++interfaces;
-            else if (entry->ifa_addr->sa_family == AF_INET)
+            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
                 ++addresses;
         }
         freeifaddrs(list);
-        counters->insert(QStringLiteral("Interfaces"), QString::number(interfaces));
         counters->insert(QStringLiteral("Addresses"), QString::number(addresses));
     }
     if (const std::optional<QByteArray> routes = readSmallFile(QStringLiteral("/proc/net/route")))
