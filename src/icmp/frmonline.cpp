@@ -65,8 +65,8 @@ void FrmOnline::Form_Load()
 
 void FrmOnline::List_Load()
 {
-    for (const QString& host : HostList::load())
-        List_Add(host);
+    for (const QByteArray& line : HostList::load())
+        List_Add(HostList::text(line));
 }
 
 void FrmOnline::List_Add(const QString& host)

@@ -43,7 +43,10 @@ void FrmOnlineList::Form_Load()
     fixWindowBorder(*this, designedSize);
     Image1->setPixmap(windowIcon().pixmap(Image1->size()));
     List1->clear();
-    List1->addItems(HostList::load());
+    // Each loaded entry keeps its file bytes, so that Save writes back what
+    // the user did not touch as it was, whatever its encoding.
+    for (const QByteArray& line : HostList::load())
+        (new QListWidgetItem(HostList::text(line), List1))->setData(Qt::UserRole, line);
     Timer1_Timer();
     Text1->setFocus();
 }
@@ -75,9 +78,12 @@ void FrmOnlineList::Command2_Click()
 
 void FrmOnlineList::Command3_Click()
 {
-    QStringList entries;
-    for (int i = 0; i < List1->count(); ++i)
-        entries << List1->item(i)->text();
+    QList<QByteArray> entries;
+    for (int i = 0; i < List1->count(); ++i) {
+        const QListWidgetItem* item = List1->item(i);
+        const QVariant loaded = item->data(Qt::UserRole);
+        entries << (loaded.isValid() ? loaded.toByteArray() : item->text().toUtf8());
+    }
     // A list that cannot be written stays here with its edits, rather than
     // closing as if it had been saved.
     if (const std::optional<QString> failure = HostList::save(entries)) {

@@ -1,5 +1,7 @@
 #include "icmp/hostlist.h"
 
+#include "core/networktext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,16 +34,16 @@ QString folder()
 
 namespace HostList {
 
-QStringList parse(const QByteArray& bytes)
+QList<QByteArray> parse(const QByteArray& bytes)
 {
-    QStringList entries;
+    QList<QByteArray> entries;
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = start;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         if (end > start)
-            entries << QString::fromLocal8Bit(bytes.mid(start, end - start));
+            entries << bytes.mid(start, end - start);
         // CR LF ends one line, as does a CR or an LF of its own.
         if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
             ++end;
@@ -50,12 +52,17 @@ QStringList parse(const QByteArray& bytes)
     return entries;
 }
 
-QByteArray format(const QStringList& entries)
+QByteArray format(const QList<QByteArray>& lines)
 {
     QByteArray bytes;
-    for (const QString& entry : entries)
-        bytes += entry.toLocal8Bit() + "\r\n";
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
     return bytes;
+}
+
+QString text(const QByteArray& line)
+{
+    return NetworkText::decode(line, NetworkText::ShowLineEnds);
 }
 
 QString path()
@@ -68,7 +75,7 @@ void setFolder(const QString& folder)
     folderOverride() = folder;
 }
 
-QStringList load()
+QList<QByteArray> load()
 {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
@@ -76,7 +83,7 @@ QStringList load()
     return parse(file.readAll());
 }
 
-std::optional<QString> save(const QStringList& entries)
+std::optional<QString> save(const QList<QByteArray>& lines)
 {
     QDir().mkpath(folder());
     QSaveFile file(path());
@@ -84,7 +91,7 @@ std::optional<QString> save(const QStringList& entries)
     // seen here: commit() would rename the truncated file into place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    const QByteArray bytes = format(entries);
+    const QByteArray bytes = format(lines);
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         const QString reason = written < 0 ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));

@@ -22,6 +22,8 @@ struct InterfaceRow
     // The type code: Ethernet 6, token ring 9, FDDI 15, PPP 23, loopback 24,
     // SLIP 28, anything else 1.
     int type = 1;
+    // The kernel's hardware type (ARPHRD_*) the code was taken from.
+    unsigned hardwareType = 0;
     // RFC 2863 ifOperStatus: 1 up, 2 down, 3 testing, 4 unknown, 5 dormant,
     // 6 not present, 7 lower layer down.
     int operStatus = 4;

@@ -7,6 +7,7 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -117,10 +118,14 @@ bool LinkDumpParser::feed(const char* data, qsizetype size)
         case NLMSG_ERROR: {
             if (bodySize < sizeof(int))
                 return fail(QStringLiteral("an error message is cut short"));
+            // The kernel sends a negated errno; anything else is named by
+            // its number (negating INT_MIN would overflow).
             const int code = readAt<int>(body);
+            const qint64 error = -qint64(code);
             mRefused = true;
             return fail(QStringLiteral("the kernel refused the request (%1)")
-                            .arg(QString::fromLocal8Bit(std::strerror(-code))));
+                            .arg(error > 0 && error <= INT_MAX ? QString::fromLocal8Bit(std::strerror(int(error)))
+                                                               : QStringLiteral("error code %1").arg(code)));
         }
         case RTM_NEWLINK:
             if (mKind == Kind::Links && !parseLink(body, bodySize))
@@ -164,6 +169,7 @@ bool LinkDumpParser::parseLink(const char* data, std::size_t size)
     const auto info = readAt<ifinfomsg>(data);
     InterfaceRow row;
     row.index = info.ifi_index;
+    row.hardwareType = info.ifi_type;
     row.type = interfaceTypeFromArphrd(info.ifi_type);
     row.adminStatus = (info.ifi_flags & IFF_UP) ? 1 : 2;
     quint8 operState = IF_OPER_UNKNOWN;

@@ -1,5 +1,6 @@
 #include "platform/linuxicmpecho.h"
 
+#include "platform/icmpreply.h"
 #include "platform/icmpstatus.h"
 #include "core/runtimeerror.h"
 
@@ -51,25 +52,9 @@ std::uint16_t internetChecksum(const QByteArray& bytes)
     return std::uint16_t(~sum);
 }
 
-std::uint16_t readUint16(const std::uint8_t* p)
-{
-    return std::uint16_t(p[0] << 8 | p[1]);
-}
-
 Ipv4Address addressOf(const in_addr& address)
 {
     return Ipv4Address::fromNetworkOrder(address.s_addr);
-}
-
-// Checks that an ICMP header quoted or echoed back is our echo request's.
-bool isOurs(const std::uint8_t* icmp, std::size_t size, int type, std::uint16_t identifier,
-            std::uint16_t sequence, bool checkIdentifier)
-{
-    if (size < std::size_t(IcmpHeaderSize) || icmp[0] != type)
-        return false;
-    if (checkIdentifier && readUint16(icmp + 4) != identifier)
-        return false;
-    return readUint16(icmp + 6) == sequence;
 }
 
 struct Received
@@ -116,7 +101,7 @@ std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t seque
 {
     while (receive(fd, r, MSG_ERRQUEUE)) {
         const auto* payload = r.bytes.data();
-        if (r.size >= IcmpHeaderSize && readUint16(payload + 6) != sequence)
+        if (r.size >= IcmpHeaderSize && std::uint16_t(payload[6] << 8 | payload[7]) != sequence)
             continue;
         for (cmsghdr* c = CMSG_FIRSTHDR(&r.header); c; c = CMSG_NXTHDR(&r.header, c)) {
             if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR)
@@ -138,7 +123,7 @@ std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t seque
         }
     }
     while (receive(fd, r, 0)) {
-        if (!isOurs(r.bytes.data(), std::size_t(r.size), ICMP_ECHOREPLY, 0, sequence, false))
+        if (!isPingSocketReply(QByteArrayView(r.bytes.data(), r.size), sequence))
             continue;
         EchoReply reply;
         reply.address = addressOf(r.from.sin_addr);
@@ -162,40 +147,8 @@ std::optional<EchoReply> readRawSocket(int fd, Received& r, std::uint16_t identi
                 return std::nullopt;
             continue;
         }
-        const std::uint8_t* ip = r.bytes.data();
-        const std::size_t size = std::size_t(r.size);
-        if (size < 20)
-            continue;
-        const std::size_t headerSize = std::size_t(ip[0] & 0x0f) * 4;
-        if (headerSize < 20 || size < headerSize + IcmpHeaderSize)
-            continue;
-        const std::uint8_t* icmp = ip + headerSize;
-        const std::size_t icmpSize = size - headerSize;
-        EchoReply reply;
-        quint32 source;
-        std::memcpy(&source, ip + 12, 4);
-        reply.address = Ipv4Address::fromNetworkOrder(source);
-        reply.ttl = ip[8];
-        if (icmp[0] == ICMP_ECHOREPLY) {
-            if (!isOurs(icmp, icmpSize, ICMP_ECHOREPLY, identifier, sequence, true))
-                continue;
-            reply.dataSize = std::uint16_t(icmpSize - IcmpHeaderSize);
+        if (auto reply = rawSocketReply(QByteArrayView(r.bytes.data(), r.size), identifier, sequence))
             return reply;
-        }
-        if (icmp[0] != ICMP_DEST_UNREACH && icmp[0] != ICMP_TIME_EXCEEDED && icmp[0] != ICMP_PARAMETERPROB
-            && icmp[0] != ICMP_SOURCE_QUENCH)
-            continue;
-        const std::uint8_t* inner = icmp + IcmpHeaderSize;
-        const std::size_t innerSize = icmpSize - IcmpHeaderSize;
-        if (innerSize < 20 || inner[9] != IPPROTO_ICMP)
-            continue;
-        const std::size_t innerHeaderSize = std::size_t(inner[0] & 0x0f) * 4;
-        if (innerHeaderSize < 20 || innerSize < innerHeaderSize + IcmpHeaderSize)
-            continue;
-        if (!isOurs(inner + innerHeaderSize, innerSize - innerHeaderSize, ICMP_ECHO, identifier, sequence, true))
-            continue;
-        reply.status = icmpStatus(icmp[0], icmp[1]);
-        return reply;
     }
 }
 

@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QtNumeric>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <linux/if_packet.h>
 #include <net/if.h>
 #include <net/route.h>
 #include <netinet/in.h>
@@ -105,29 +105,22 @@ std::optional<NetworkParams> LinuxNetworkConfig::networkParams() const
 
 std::optional<QList<AdapterInfo>> LinuxNetworkConfig::adapters() const
 {
+    // The links come from the kernel's link dump: getifaddrs gives a link
+    // without a hardware address (tun, WireGuard) no entry of its own.
+    const InterfaceTable::Reading reading = mLinks.readLinks();
+    if (reading.status != InterfaceTable::Status::Ok)
+        return std::nullopt;
+    QList<InterfaceLink> links;
+    for (const InterfaceRow& row : reading.rows)
+        links << InterfaceLink{row.name, row.index, row.hardwareType, row.physicalAddress};
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return std::nullopt;
-    QList<InterfaceLink> links;
     QList<InterfaceAddress> addresses;
-    // glibc lists the links first, in the kernel's order, then the
-    // addresses of each family.
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr)
-            continue;
-        if (entry->ifa_addr->sa_family == AF_PACKET) {
-            const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-            InterfaceLink l;
-            l.name = QString::fromLocal8Bit(entry->ifa_name);
-            l.index = link->sll_ifindex;
-            l.hardwareType = link->sll_hatype;
-            l.physicalAddress = QByteArray(reinterpret_cast<const char*>(link->sll_addr),
-                                           qMin<int>(link->sll_halen, 8));
-            links << l;
-        } else if (entry->ifa_addr->sa_family == AF_INET) {
-            addresses << InterfaceAddress{QString::fromLocal8Bit(entry->ifa_name), addressText(entry->ifa_addr),
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
+            addresses << InterfaceAddress{QString::fromUtf8(entry->ifa_name), addressText(entry->ifa_addr),
                                           addressText(entry->ifa_netmask)};
-        }
     }
     freeifaddrs(list);
 
@@ -215,8 +208,10 @@ std::optional<DhcpLease> networkdLease(const QByteArray& text, qint64 modified)
     if (!address)
         return std::nullopt;
     lease.obtained = modified;
-    // A lease of infinite lifetime has no expiry to show.
-    lease.expires = lifetime >= 0 ? modified + lifetime : 0;
+    // A lease of infinite lifetime has no expiry to show, nor has one whose
+    // end lies past any date.
+    if (lifetime < 0 || qAddOverflow(modified, lifetime, &lease.expires))
+        lease.expires = 0;
     return lease;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linuxinterfacetable.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -57,8 +59,9 @@ public:
 
 class NameServers;
 
-// Reads gethostname, the resolver's servers, ip_forward, getifaddrs,
-// /proc/net/route and the DHCP clients' lease files.
+// Reads gethostname, the resolver's servers, ip_forward, the kernel's link
+// dump, getifaddrs (for the addresses), /proc/net/route and the DHCP
+// clients' lease files.
 class LinuxNetworkConfig : public NetworkConfig
 {
 public:
@@ -68,9 +71,10 @@ public:
 
 private:
     const NameServers& mNameServers;
+    mutable LinuxInterfaceTable mLinks;
 };
 
-// What getifaddrs tells of one interface.
+// What the link dump tells of one interface.
 struct InterfaceLink
 {
     QString name;

@@ -1,10 +1,13 @@
 #include "platform/protocolstats.h"
 
 #include <QFile>
+#include <QtNumeric>
 
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <limits>
 
 namespace {
 
@@ -71,7 +74,11 @@ qint64 sockstatSockets(const QByteArray& text, const QByteArray& protocol)
         bool any = false;
         for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
             if (words[k] == "inuse" || words[k] == "tw") {
-                total += words[k + 1].toLongLong();
+                // A count past what 64 bits hold stays at the largest one.
+                bool ok = false;
+                const qint64 count = words[k + 1].toLongLong(&ok);
+                if (ok && count > 0 && qAddOverflow(total, count, &total))
+                    total = std::numeric_limits<qint64>::max();
                 any = true;
             }
         }
@@ -112,20 +119,20 @@ std::optional<MibCounters> LinuxProtocolStatistics::ip() const
     std::optional<MibCounters> counters = readSnmpGroup("Ip");
     if (!counters)
         return std::nullopt;
+    // The links are counted from the kernel's link dump, as the TCP/IP
+    // configuration lists them: getifaddrs gives a link without a hardware
+    // address (tun, WireGuard) no entry of its own.
+    const InterfaceTable::Reading links = mLinks.readLinks();
+    if (links.status == InterfaceTable::Status::Ok)
+        counters->insert(QStringLiteral("Interfaces"), QString::number(links.rows.size()));
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) == 0) {
-        qint64 interfaces = 0;
         qint64 addresses = 0;
         for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-            if (!entry->ifa_addr)
-                continue;
-            if (entry->ifa_addr->sa_family == AF_PACKET)
-                ++interfaces;
-            else if (entry->ifa_addr->sa_family == AF_INET)
+            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
                 ++addresses;
         }
         freeifaddrs(list);
-        counters->insert(QStringLiteral("Interfaces"), QString::number(interfaces));
         counters->insert(QStringLiteral("Addresses"), QString::number(addresses));
     }
     if (const std::optional<QByteArray> routes = readSmallFile(QStringLiteral("/proc/net/route")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linuxinterfacetable.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -41,8 +43,8 @@ public:
     virtual std::optional<MibCounters> icmp() const = 0;
 };
 
-// Reads /proc/net/snmp, /proc/net/sockstat, /proc/net/route and the
-// interface list of the process's network namespace.
+// Reads /proc/net/snmp, /proc/net/sockstat, /proc/net/route, the kernel's
+// link dump and the addresses of the process's network namespace.
 class LinuxProtocolStatistics : public ProtocolStatistics
 {
 public:
@@ -50,6 +52,11 @@ public:
     std::optional<MibCounters> ip() const override;
     std::optional<MibCounters> udp() const override;
     std::optional<MibCounters> icmp() const override;
+
+private:
+    // Kept between reads: it dumps the links again only after the kernel
+    // announced a change.
+    mutable LinuxInterfaceTable mLinks;
 };
 
 // One group ("Tcp", "Ip", "Udp", "Icmp") of /proc/net/snmp text. The file

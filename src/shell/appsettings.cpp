@@ -33,6 +33,19 @@ qint16 readSwitch(const QSettings& store, const QString& key, qint16 fallback)
     return whole ? value : fallback;
 }
 
+// The ini reader splits a value with an unquoted comma (a hand-edited
+// address) into a list; joined back, the comma survives, and the next save
+// writes the value quoted, as one string.
+QString readText(const QSettings& store, const QString& key, const QString& fallback)
+{
+    const QVariant stored = store.value(key);
+    if (!stored.isValid())
+        return fallback;
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
+}
+
 } // namespace
 
 std::unique_ptr<QSettings> openSettingsStore()
@@ -54,7 +67,7 @@ AppSettings LoadSettings()
     store.endGroup();
 
     store.beginGroup(webUpdateSection);
-    settings.WebUpdateURL = store.value(QStringLiteral("WebUpdateURL"), defaults.WebUpdateURL).toString();
+    settings.WebUpdateURL = readText(store, QStringLiteral("WebUpdateURL"), defaults.WebUpdateURL);
     store.endGroup();
     return settings;
 }

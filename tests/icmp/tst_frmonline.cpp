@@ -20,6 +20,18 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s is missing", name);
+    return file.readAll();
+}
+
+} // namespace
+
 // The checker and its list editor, with the list in a folder of the test's
 // own, a fake resolver for names that must fail and a fake echo where a
 // host must stay silent on demand; the lab test checks real hosts.
@@ -73,17 +85,72 @@ private Q_SLOTS:
     void fileFormat_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QStringList>("entries");
-        QTest::newRow("empty middle line") << QByteArray("a\r\n\r\nb\r\n") << QStringList({"a", "b"});
-        QTest::newRow("blanks are kept") << QByteArray(" a \r\nb") << QStringList({" a ", "b"});
-        QTest::newRow("bare line feeds") << QByteArray("a\nb\n\n") << QStringList({"a", "b"});
-        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::addColumn<QList<QByteArray>>("entries");
+        QTest::newRow("empty middle line") << QByteArray("a\r\n\r\nb\r\n") << QList<QByteArray>({"a", "b"});
+        QTest::newRow("blanks are kept") << QByteArray(" a \r\nb") << QList<QByteArray>({" a ", "b"});
+        QTest::newRow("bare line feeds") << QByteArray("a\nb\n\n") << QList<QByteArray>({"a", "b"});
+        QTest::newRow("empty") << QByteArray() << QList<QByteArray>();
     }
     void fileFormat()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(QStringList, entries);
+        QFETCH(QList<QByteArray>, entries);
         QCOMPARE(HostList::parse(bytes), entries);
+    }
+
+    // The list is the user's file: Save && Exit sorts it and ends every line
+    // with CR LF, and changes no byte of a line the user did not touch,
+    // whatever its encoding. Such a line shows as UTF-8 when it is valid,
+    // else one character per byte.
+    void saveKeepsTheBytesOfUntouchedLines_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QString>("firstShown");
+        const QByteArray longLine = QByteArray(100000, 'x') + "\xe9";
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.example\r\n") << QByteArray("caf\xe9.example\r\n")
+                                 << u"caf\u00e9.example"_qs;
+        QTest::newRow("UTF-8") << QByteArray("m\xc3\xbcller.example\n") << QByteArray("m\xc3\xbcller.example\r\n")
+                               << u"m\u00fcller.example"_qs;
+        QTest::newRow("invalid UTF-8") << QByteArray("\xc3(\xa0\xa1.test\r\nb\xed\xa0\x80\r\n")
+                                       << QByteArray("b\xed\xa0\x80\r\n\xc3(\xa0\xa1.test\r\n")
+                                       << u"b\u00ed\u00a0\ufffd"_qs;
+        QTest::newRow("NUL") << QByteArray("a\0b\r\n", 5) << QByteArray("a\0b\r\n", 5) << u"a\u2400b"_qs;
+        QTest::newRow("very long") << longLine + "\r\n" << longLine + "\r\n"
+                                   << QString(100000, u'x') + u"\u00e9"_qs;
+        QTest::newRow("repro: Latin-1 line") << fixture("hostlist-latin1-line.ini")
+                                             << QByteArray("caf\xe9.example\r\n") << u"caf\u00e9.example"_qs;
+        QTest::newRow("repro: mixed, lone CR, NUL")
+            << fixture("hostlist-mixed-invalid-utf8.ini") << QByteArray("a\r\nb\r\nc\r\n\xe9t\xe9\r\n\xff\xfe\0x\r\n", 20)
+            << u"a"_qs;
+    }
+    void saveKeepsTheBytesOfUntouchedLines()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(QString, firstShown);
+        writeList(file);
+        open();
+        FrmOnlineList* editor = openEditor();
+        QCOMPARE(child<QListWidget>(editor, QStringLiteral("List1"))->item(0)->text(), firstShown);
+        QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("Command3")), Qt::LeftButton);
+        QCOMPARE(readList(), saved);
+    }
+
+    // What the user types is written as UTF-8, beside a line that is not.
+    void aTypedEntryIsWrittenAsUtf8()
+    {
+        writeList("caf\xe9.example\r\n");
+        open();
+        FrmOnlineList* editor = openEditor();
+        auto* text1 = child<QLineEdit>(editor, QStringLiteral("Text1"));
+        // A key with a letter outside ASCII, as a German keyboard types it.
+        QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_Udiaeresis, u"\u00fc"_qs, Qt::NoModifier);
+        QTest::keyClicks(text1, u"ber.example"_qs);
+        QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("Command3")), Qt::LeftButton);
+        QCOMPARE(readList(), QByteArray("caf\xe9.example\r\n\xc3\xbc" "ber.example\r\n"));
+        QCOMPARE(o.rows(), QStringList({u"caf\u00e9.example="_qs, u"\u00fcber.example="_qs}));
     }
 
     void listLoadsOneRowPerEntry()

@@ -1,6 +1,9 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "netstate/frmipconfig.h"
+#include "platform/nameservers.h"
+#include "platform/networkconfig.h"
+#include "sockets/privatenetwork.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,6 +149,28 @@ private Q_SLOTS:
         QCOMPARE(text("Text11"), u"No"_qs);
     }
 
+    // A VPN's tun link has no hardware address; it is an adapter like any
+    // other, with its address and mask, and every link is listed.
+    void tunLinkIsListedWithItsAddress()
+    {
+        if (!privateNetworkFailure().isEmpty())
+            QSKIP(qPrintable(u"needs a private network namespace: "_qs + privateNetworkFailure()));
+        if (const QString failure = addTunLink(u"t0"_qs, u"10.77.0.1/30"_qs); !failure.isEmpty())
+            QSKIP(qPrintable(u"needs a tun link (root, /dev/net/tun): "_qs + failure));
+        LinuxNameServers servers;
+        LinuxNetworkConfig real(servers);
+        f->platform.networkConfig = &real;
+        openLoaded();
+        QCOMPARE(combo("Combo1")->count(), ipLinkCount());
+        const int tun = combo("Combo1")->findText(u"t0"_qs);
+        QVERIFY(tun >= 0);
+        choose(tun);
+        QCOMPARE(text("Text12"), u"Other adapter "_qs);
+        QCOMPARE(text("Text1"), QString());
+        QCOMPARE(text("Text2"), u"10.77.0.1"_qs);
+        QCOMPARE(text("Text3"), u"255.255.255.252"_qs);
+    }
+
     void thirdAdapter()
     {
         openLoaded();
@@ -272,12 +297,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestFrmIpConfig test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_PRIVATE_NETWORK_MAIN(TestFrmIpConfig)
 
 #include "tst_frmipconfig.moc"

@@ -192,6 +192,27 @@ private Q_SLOTS:
         QTRY_COMPARE(value(1, 14), QString::number(table->size()));
     }
 
+    // A VPN's tun link has no hardware address; it counts as an interface
+    // as its address counts as one, and every link of `ip link` counts.
+    void tunLinkIsCountedWithItsAddress()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        if (const QString failure = addTunLink(u"t0"_qs, u"10.77.0.1/30"_qs); !failure.isEmpty())
+            QSKIP(qPrintable(u"needs a tun link (root, /dev/net/tun): "_qs + failure));
+        f->platform.protocolStatistics = &real;
+        open();
+        int interfaces = -1;
+        for (int row = 0; row < list(2)->model()->rowCount(); ++row) {
+            if (parameter(2, row) == u"number of interfaces on computer"_qs)
+                interfaces = row;
+        }
+        QVERIFY(interfaces >= 0);
+        QCOMPARE(parameter(2, interfaces + 1), u"number of IP address on computer"_qs);
+        QTRY_COMPARE(value(2, interfaces), QString::number(ipLinkCount()));
+        // 127.0.0.1 and the tun link's.
+        QCOMPARE(value(2, interfaces + 1), u"2"_qs);
+    }
+
     void changedCounterRewritesItsRowOnly()
     {
         f->fakes.protocolStatistics.udpCounters = counters({{"InDatagrams", "5"}, {"Sockets", "2"}});

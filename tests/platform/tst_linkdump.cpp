@@ -262,6 +262,9 @@ private Q_SLOTS:
             << QByteArray(LinkMessage(2, ARPHRD_ETHER, "eth0").add(IFLA_STATS64, QByteArray(40, '\0')).bytes()
                           + LinkMessage::done());
 
+        // Its first two bytes chose the fuzz target's mode.
+        QTest::newRow("error code INT_MIN") << fixture("data/linkdump-error-code-INT_MIN.bin").mid(2);
+
         nlmsgerr refusal{};
         refusal.error = -1; // EPERM
         QTest::newRow("kernel error after a row")

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <limits>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -206,13 +207,30 @@ private Q_SLOTS:
         QVERIFY(!snmpGroup(text, "Tcp"));
     }
 
-    void tableCounts()
+    void sockstatCounts_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("protocol");
+        QTest::addColumn<qint64>("sockets");
         const QByteArray sockstat = "sockets: used 11\nTCP: inuse 20003 orphan 0 tw 7 alloc 20010 mem 387\n"
                                     "UDP: inuse 4 mem 0\nUDPLITE: inuse 0\n";
-        QCOMPARE(sockstatSockets(sockstat, "TCP"), 20010);
-        QCOMPARE(sockstatSockets(sockstat, "UDP"), 4);
-        QCOMPARE(sockstatSockets(sockstat, "RAW"), -1);
+        QTest::newRow("in use and time wait") << sockstat << QByteArray("TCP") << qint64(20010);
+        QTest::newRow("in use") << sockstat << QByteArray("UDP") << qint64(4);
+        QTest::newRow("no line") << sockstat << QByteArray("RAW") << qint64(-1);
+        QTest::newRow("sum past 2^63 stays at the largest count")
+            << fixture("protocolstats-sockstat-overflow.txt") << QByteArray("TCP")
+            << std::numeric_limits<qint64>::max();
+    }
+    void sockstatCounts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, protocol);
+        QFETCH(qint64, sockets);
+        QCOMPARE(sockstatSockets(text, protocol), sockets);
+    }
+
+    void routeCount()
+    {
         QCOMPARE(procNetRouteCount("Iface\tDestination\tGateway\nlo\t0\t0\neth0\t0\t0\n\n"), 2);
         QCOMPARE(procNetRouteCount(""), 0);
     }
@@ -274,6 +292,10 @@ private Q_SLOTS:
                           "ROUTER=10.0.2.2\nSERVER_ADDRESS=10.0.2.2\nNEXT_SERVER=10.0.2.4\nLIFETIME=86400\n"
                           "DNS=10.0.2.3\nCLIENTID=01525400123456\n")
             << true << true << u"10.0.2.2"_qs << written << written + 86400;
+        // Its first byte chose the fuzz target's reader.
+        QTest::newRow("networkd, lifetime past any date")
+            << fixture("networkconfig-lifetime-overflow.bin").mid(1) << true << true << QString() << written
+            << qint64(0);
         QTest::newRow("networkd, no address") << QByteArray("# nothing\n") << true << false << QString() << qint64(0)
                                               << qint64(0);
         const QByteArray dhclient = "lease {\n  interface \"eth0\";\n  fixed-address 192.0.2.10;\n"

@@ -1,6 +1,9 @@
 #include "shell/appsettings.h"
 #include "shell/settingsstore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class TestAppSettings : public QObject
@@ -43,6 +46,44 @@ private Q_SLOTS:
         QCOMPARE(back.bandwidth, 0);
         QCOMPARE(back.alwaysontop, 1);
         QCOMPARE(back.WebUpdateURL, s.WebUpdateURL);
+    }
+
+    // Every text setting comes back as it was, whether the program wrote it
+    // or the user wrote it into the file by hand (an unquoted comma), and a
+    // save writes it so that it reads back the same.
+    void textSettingsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("comma, by hand") << QByteArray("WebUpdateURL=http://127.0.0.1:8000/a,b")
+                                        << u"http://127.0.0.1:8000/a,b"_qs;
+        QTest::newRow("two commas and non-ASCII, by hand")
+            << QByteArray("WebUpdateURL=http://h\xc3\xbc.test/a,b,c") << u"http://h\u00fc.test/a,b,c"_qs;
+        QTest::newRow("comma") << QByteArray() << u"http://127.0.0.1:8000/a,b"_qs;
+        QTest::newRow("quote") << QByteArray() << u"http://127.0.0.1:8000/\"v\".txt"_qs;
+        QTest::newRow("semicolon") << QByteArray() << u"http://127.0.0.1:8000/a;b=c"_qs;
+        QTest::newRow("non-ASCII") << QByteArray() << u"http://h\u00fc.test/\u00e9t\u00e9.txt"_qs;
+        QTest::newRow("all of them") << QByteArray() << u"http://h\u00fc.test/a,b;c\"d\".txt"_qs;
+    }
+    void textSettingsRoundTrip()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        TemporarySettingsStore store;
+        if (line.isEmpty()) {
+            AppSettings s;
+            s.WebUpdateURL = value;
+            SaveSettings(s);
+        } else {
+            QFile file(openSettingsStore()->fileName());
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Web%20Update]\n" + line + "\n");
+        }
+        QCOMPARE(LoadSettings().WebUpdateURL, value);
+        // A normal exit saves what was loaded.
+        SaveSettings(LoadSettings());
+        QCOMPARE(LoadSettings().WebUpdateURL, value);
     }
 
     void unreadableSwitchReadsAsDefault_data()

@@ -80,3 +80,28 @@ QString dropOutgoingTcp(quint16 port)
     }
     return QString();
 }
+
+QString addTunLink(const QString& name, const QString& address)
+{
+    const QStringList commands[] = {
+        {QStringLiteral("tuntap"), QStringLiteral("add"), name, QStringLiteral("mode"), QStringLiteral("tun")},
+        {QStringLiteral("addr"), QStringLiteral("add"), address, QStringLiteral("dev"), name},
+    };
+    for (const QStringList& arguments : commands) {
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), arguments);
+        if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+            return QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')),
+                                                   QString::fromLocal8Bit(ip.readAllStandardError()).trimmed());
+    }
+    return QString();
+}
+
+int ipLinkCount()
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")});
+    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+        return -1;
+    return int(ip.readAllStandardOutput().trimmed().split('\n').size());
+}

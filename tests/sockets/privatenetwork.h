@@ -33,3 +33,11 @@ QString dropOutgoingTcp(quint16 port);
         TestObject test;                                                                                         \
         return QTest::qExec(&test, argc, argv);                                                                  \
     }
+
+// Adds a tun link (as a VPN client does: no hardware address) with an IPv4
+// address given with its prefix ("10.77.0.1/30"). Needs root in the private
+// namespace and /dev/net/tun. Returns why it failed, or an empty text.
+QString addTunLink(const QString& name, const QString& address);
+
+// The number of links `ip link` lists; -1 when it cannot be run.
+int ipLinkCount();

@@ -1,0 +1,21 @@
+// Feeds arbitrary text as /proc/net/tcp. Lines that are not entries are
+// skipped; none may be read outside the text, crash or hang.
+#include "platform/tcptable.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
+    QList<TcpTableRow> rows = tcpTableFromProcNet(text);
+    // A row comes from a line, and a line holds at least its two addresses.
+    if (rows.size() > qsizetype(size) / 27 + 1)
+        std::abort();
+    for (const TcpTableRow& row : rows) {
+        if (row.state > 12)
+            std::abort();
+    }
+    sortTcpTable(rows);
+    return 0;
+}
