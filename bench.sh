@@ -12,9 +12,22 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan startup netstat interfacepoll listenflood
+cmake --build "$build" --target portscan startup netstat interfacepoll listenflood whoisanswer
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
+
+# The whois window under a 5 MB answer without a line break, then under a
+# 200 MB flood, each from a server of its own on 127.0.0.1; a flood once per
+# process, five times, then the median.
+QT_QPA_PLATFORM=offscreen "$build/bench/whoisanswer" line 5 2>/dev/null
+flood_peaks=()
+for run in 1 2 3 4 5; do
+  line=$(QT_QPA_PLATFORM=offscreen "$build/bench/whoisanswer" flood 200 2>/dev/null | sed "s/run 1:/run $run:/")
+  echo "$line"
+  flood_peaks+=("$(echo "$line" | sed -E 's/.*peak memory \+([0-9.]+) MiB.*/\1/')")
+done
+echo "whois 200 MB answer median of 5: peak memory +$(printf "%s\n" "${flood_peaks[@]}" | sort -n | sed -n 3p) MiB"
+
 bench/interfacepoll.sh "$build" 5
 
 # The port listener's log under a flood of datagrams, beside socat (which

@@ -64,7 +64,7 @@ EpollConnector::~EpollConnector()
     close(mEpoll);
 }
 
-EpollConnector::Id EpollConnector::start(Ipv4Address address, quint16 port, Callback callback)
+EpollConnector::Id EpollConnector::start(Ipv4Address address, quint16 port, Callback callback, int timeLimit)
 {
     quint32 slot;
     if (mFreeSlots.empty()) {
@@ -81,6 +81,7 @@ EpollConnector::Id EpollConnector::start(Ipv4Address address, quint16 port, Call
     attempt.callback = std::move(callback);
     attempt.error = 0;
     attempt.started = mClock.elapsed();
+    attempt.timeLimit = timeLimit;
     const Id id = (Id(attempt.generation) << 32) | slot;
 
     int error = 0;
@@ -236,7 +237,7 @@ void EpollConnector::checkTimeLimits()
         const Attempt& attempt = mAttempts[slot];
         if (attempt.socket < 0 || !attempt.callback)
             continue;
-        if (now - attempt.started >= connectTimeLimit)
+        if (now - attempt.started >= attempt.timeLimit)
             late.push_back((Id(attempt.generation) << 32) | slot);
         else
             waiting = true;

@@ -24,12 +24,14 @@ class QTimer;
 // callback then owns, or the connect's errno with -1. A cancelled attempt
 // closes its socket and its callback is never called.
 //
-// An attempt that has no answer within connectTimeLimit ends with
-// ETIMEDOUT. A filtered port never answers, and the kernel would retry its
-// SYN for about two minutes; a reachable host answers within milliseconds,
-// so the limit only ends attempts that would not succeed anyway. One timer
-// checks all attempts every timeLimitCheck ms, so an attempt ends 2.5 to
-// 2.75 s after it started.
+// An attempt that has no answer within its time limit ends with ETIMEDOUT.
+// A filtered port never answers, and the kernel would retry its SYN for
+// about two minutes. The limit is the caller's: a port scan's default,
+// connectTimeLimit, suits a host that answers within milliseconds and only
+// ends attempts that would not succeed anyway; a server across the world on
+// a slow link needs longer. One timer checks all attempts every
+// timeLimitCheck ms, so an attempt ends up to that much after its limit,
+// never before.
 //
 // A socket whose connect was refused is reset and kept for the next
 // attempt: a scan meets mostly refusals, and making and closing a socket
@@ -58,7 +60,8 @@ public:
     EpollConnector(const EpollConnector&) = delete;
     EpollConnector& operator=(const EpollConnector&) = delete;
 
-    Id start(Ipv4Address address, quint16 port, Callback callback);
+    // The time limit is in ms.
+    Id start(Ipv4Address address, quint16 port, Callback callback, int timeLimit = connectTimeLimit);
     void cancel(Id id);
 
 private:
@@ -80,6 +83,7 @@ private:
         int error = 0;
         // On mClock, in ms.
         qint64 started = 0;
+        int timeLimit = connectTimeLimit;
         Callback callback;
     };
 

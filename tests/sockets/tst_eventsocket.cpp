@@ -183,6 +183,60 @@ private Q_SLOTS:
         QCOMPARE(received.toLatin1(), text);
     }
 
+    void aReceiveLimitCutsTheConnection_data()
+    {
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("no limit") << qint64(300000) << qint64(0) << false;
+        QTest::newRow("exactly the limit") << qint64(300000) << qint64(300000) << false;
+        QTest::newRow("one byte more") << qint64(300001) << qint64(300000) << true;
+        QTest::newRow("far more") << qint64(30'000'000) << qint64(1'000'000) << true;
+    }
+    void aReceiveLimitCutsTheConnection()
+    {
+        QFETCH(qint64, sent);
+        QFETCH(qint64, limit);
+        QFETCH(bool, cut);
+        QTcpServer talker;
+        QVERIFY(talker.listen(QHostAddress::LocalHost));
+        QByteArray text(sent, Qt::Uninitialized);
+        for (qint64 i = 0; i < sent; ++i)
+            text[i] = char('a' + i % 26);
+        bool peerSawTheEnd = false;
+        connect(&talker, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* peer = talker.nextPendingConnection();
+            connect(peer, &QTcpSocket::errorOccurred, this, [&] { peerSawTheEnd = true; });
+            peer->write(text);
+            if (!cut)
+                peer->disconnectFromHost();
+        });
+
+        EventSocket socket(fakes.connector, fakes.resolver);
+        socket.setReceiveLimit(limit);
+        QSignalSpy arrived(&socket, &EventSocket::DataArrival);
+        QSignalSpy closed(&socket, &EventSocket::Closed);
+        QSignalSpy failed(&socket, &EventSocket::Error);
+        // Nobody fetches the bytes while they come: what the socket holds
+        // stays within the limit all the same.
+        socket.Connect(loopback, talker.serverPort());
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count() + failed.count(), 1, 20000);
+        const QByteArray received = socket.GetBytes();
+        if (cut) {
+            QCOMPARE(failed.at(0).at(1).toInt(), int(EventSocket::sckReceiveLimitReached));
+            QCOMPARE(received.size(), limit);
+            QVERIFY(received == text.left(limit));
+            QTRY_VERIFY(peerSawTheEnd);
+        } else {
+            QCOMPARE(closed.count(), 1);
+            QVERIFY(received == text);
+        }
+        qint64 announced = 0;
+        for (const QList<QVariant>& event : std::as_const(arrived))
+            announced += event.at(1).toLongLong();
+        QCOMPARE(announced, received.size());
+    }
+
     void listeningTakesRequestsAndRefusesABusyPort()
     {
         EventSocket listener(fakes.connector, fakes.resolver, 3);

@@ -1,6 +1,7 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "sockets/dnsmessages.h"
+#include "sockets/eventsocket.h"
 #include "sockets/frmwhois.h"
 #include "sockets/mxcodec.h"
 #include "sockets/privatenetwork.h"
@@ -8,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkDatagram>
@@ -18,6 +21,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -113,10 +117,38 @@ public:
 
     QList<QByteArray> pieces{"Domain Name: ABC.DE\r\n"};
     QByteArray received;
+    // With a size, the answer is this line over and over up to the size,
+    // written as fast as the client takes it, instead of the pieces.
+    QByteArray floodLine;
+    qint64 floodSize = 0;
+    qint64 floodSent = 0;
+    // The client ended the connection before the server did.
+    bool closedByClient = false;
 
 private:
+    void flood(QTcpSocket* client)
+    {
+        const auto more = [this, client] {
+            while (floodSent < floodSize && client->bytesToWrite() < 1024 * 1024) {
+                const qint64 lines = qMin<qint64>(1000, (floodSize - floodSent + floodLine.size() - 1) / floodLine.size());
+                const QByteArray chunk = floodLine.repeated(lines).left(floodSize - floodSent);
+                client->write(chunk);
+                floodSent += chunk.size();
+            }
+            if (floodSent >= floodSize && client->bytesToWrite() == 0)
+                client->disconnectFromHost();
+        };
+        connect(client, &QTcpSocket::bytesWritten, this, more);
+        connect(client, &QTcpSocket::errorOccurred, this, [this] { closedByClient = true; });
+        more();
+    }
+
     void sendPieces(QTcpSocket* client, QList<QByteArray> rest)
     {
+        if (floodSize > 0) {
+            flood(client);
+            return;
+        }
         if (rest.isEmpty()) {
             client->disconnectFromHost();
             return;
@@ -129,6 +161,18 @@ private:
 
     QTcpServer mServer;
 };
+
+// A left click queued for the event loop, as the window system delivers one,
+// rather than sent at once.
+void queueClick(QWidget* target)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
 
 // A port nothing listens on: bound and closed again at once.
 quint16 deadPort()
@@ -164,6 +208,12 @@ class TestFrmWhois : public QObject
         for (int i = 0; i < list->count(); ++i)
             entries << list->item(i)->text();
         return entries;
+    }
+
+    // Characters in the answer box, not counting the line ends.
+    qsizetype shownCharacters() const
+    {
+        return response()->document()->characterCount() - response()->document()->blockCount();
     }
 
     void open()
@@ -425,6 +475,20 @@ private Q_SLOTS:
         }
     }
 
+    void theAllOnesAddressNamesNoServer()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        f->fakes.resolver.hosts.insert(QStringLiteral("broadcast.test"), {QStringLiteral("255.255.255.255")});
+        open();
+        for (const QString& server : {QStringLiteral("255.255.255.255"), QStringLiteral("broadcast.test")}) {
+            lookup(QStringLiteral("abc.de"), server);
+            QCOMPARE(mxLines(), QStringList({QStringLiteral("Mail routing information for abc.de"),
+                                             QStringLiteral("     using DNS server of ") + server,
+                                             QStringLiteral("No mail routing information found")}));
+        }
+        QVERIFY(f->dialogs.messages.isEmpty());
+    }
+
     void lookupIsOffWhileTheQueryRuns()
     {
         REQUIRE_PRIVATE_NETWORK();
@@ -463,6 +527,17 @@ private Q_SLOTS:
         QTest::newRow("control characters dropped") << QStringLiteral("ab\tc\r\n.de\x01") << crlf
                                                     << QByteArray("abc.de\r\n") << false
                                                     << "Domain: abc.de\nStatus: connect\n";
+        QTest::newRow("UTF-8") << "abc.de" << QList<QByteArray>{"Registrant: M\xc3\xbcller\r\n"}
+                               << QByteArray("abc.de\r\n") << false << QStringLiteral("Registrant: M\u00fcller\n");
+        QTest::newRow("UTF-8 split between pieces")
+            << "abc.de" << QList<QByteArray>{"M\xc3", "\xbcller \xe2\x82", "\xac\r\n"} << QByteArray("abc.de\r\n")
+            << false << QStringLiteral("M\u00fcller \u20ac\n");
+        QTest::newRow("not UTF-8: one character per byte")
+            << "abc.de" << QList<QByteArray>{"caf\xe9\r\n"} << QByteArray("abc.de\r\n") << false
+            << QStringLiteral("caf\u00e9\n");
+        QTest::newRow("control characters inert")
+            << "abc.de" << QList<QByteArray>{QByteArray("a\x1b[2Jb\0c\x7f\xc2\x9b\r\n", 13)}
+            << QByteArray("abc.de\r\n") << false << QStringLiteral("a\u241b[2Jb\u2400c\u2421\ufffd\n");
         QTest::newRow(".tr") << "abc.com.tr" << crlf << QByteArray("abc.com.tr\r\n") << true
                              << "Domain: abc.de\nStatus: connect\n";
         QTest::newRow(".TR is not .tr") << "abc.com.TR" << crlf << QByteArray("abc.com.TR\r\n") << false
@@ -495,14 +570,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<QString>("why");
-        QTest::newRow("nothing listens") << false << "Connection refused";
-        QTest::newRow("no answer to the connect") << true << "Connection timed out";
+        QTest::addColumn<int>("waitsAtLeast");
+        QTest::newRow("nothing listens") << false << "Connection refused" << 0;
+        // A whois server across the world on a slow link gets longer than a
+        // port scan gives a port.
+        QTest::newRow("no answer to the connect") << true << "Connection timed out" << 10000;
     }
     void failedWhoisSaysWhyAndRestoresThePointer()
     {
         REQUIRE_PRIVATE_NETWORK();
         QFETCH(bool, dropped);
         QFETCH(QString, why);
+        QFETCH(int, waitsAtLeast);
         f->fakes.nameServers.servers.clear();
         open();
         const quint16 port = deadPort();
@@ -513,11 +592,77 @@ private Q_SLOTS:
         }
         w->setWhoisServers({QStringLiteral("127.0.0.1"), port}, {QStringLiteral("127.0.0.1"), port});
         search()->setText(QStringLiteral("abc.de"));
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(lookupButton(), Qt::LeftButton);
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
         QTRY_COMPARE_WITH_TIMEOUT(
             response()->toPlainText(),
-            QStringLiteral("Could not reach the whois server 127.0.0.1 on port %1: %2\n").arg(port).arg(why), 6000);
+            QStringLiteral("Could not reach the whois server 127.0.0.1 on port %1: %2\n").arg(port).arg(why),
+            waitsAtLeast + 8000);
+        QVERIFY2(clock.elapsed() >= waitsAtLeast, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void aHugeLineKeepsTheWindowLive()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        generalServer->pieces = {QByteArray(5'000'000, 'x')};
+        f->fakes.nameServers.servers.clear();
+        open();
+        QWidget other;
+        auto* button = new QPushButton(QStringLiteral("Other"), &other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        qsizetype shownAtClick = -1;
+        connect(button, &QPushButton::clicked, this, [&] { shownAtClick = shownCharacters(); });
+        // When the connection ends every byte of the answer has come in. A
+        // click queued then, as the window system queues a user's click, is
+        // handled while the box still takes the answer in: the box does not
+        // hold the window until it has shown all of it.
+        auto* socket = child<EventSocket>(w, QStringLiteral("Winsock1"));
+        connect(socket, &EventSocket::Closed, this, [button] { queueClick(button); });
+        connect(socket, &EventSocket::Error, this, [button] { queueClick(button); });
+        search()->setText(QStringLiteral("abc.de"));
+        QTest::mouseClick(lookupButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shownAtClick >= 0, 60000);
+        const qsizetype answer = 4 * 1024 * 1024;
+        QVERIFY2(shownAtClick < answer, qPrintable(QString::number(shownAtClick)));
+        const QString cutLine = QStringLiteral("[The answer was cut here at 4 MiB.]");
+        QTRY_COMPARE_WITH_TIMEOUT(response()->document()->lastBlock().previous().text(), cutLine, 60000);
+        // Broken for display only: the text is the answer, every character.
+        QCOMPARE(response()->toPlainText().remove(u'\n'), QString(answer, u'x') + cutLine);
+    }
+
+    void aFloodIsCutAt4MiB()
+    {
+        REQUIRE_PRIVATE_NETWORK();
+        const QByteArray line = QByteArray(98, 'y') + "\r\n";
+        generalServer->floodLine = line;
+        generalServer->floodSize = 50'000'000;
+        f->fakes.nameServers.servers.clear();
+        open();
+        search()->setText(QStringLiteral("abc.de"));
+        QTest::mouseClick(lookupButton(), Qt::LeftButton);
+        const QString cutLine = QStringLiteral("[The answer was cut here at 4 MiB.]");
+        const QString cut = cutLine + u'\n';
+        const qsizetype kept = 4 * 1024 * 1024;
+        QTRY_VERIFY_WITH_TIMEOUT(response()->document()->lastBlock().previous().text() == cutLine
+                                     || shownCharacters() > kept,
+                                 60000);
+        QVERIFY2(shownCharacters() <= kept, qPrintable(QString::number(shownCharacters())));
+        QTRY_VERIFY_WITH_TIMEOUT(generalServer->closedByClient, 10000);
+        QVERIFY(generalServer->floodSent < generalServer->floodSize);
+
+        // The first 4 MiB as they came, with their line ends, then the line
+        // on a line of its own.
+        QString expected = QString::fromLatin1(line.repeated(kept / line.size() + 1).left(kept));
+        expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        if (!expected.endsWith(u'\n'))
+            expected += u'\n';
+        const QString shown = response()->toPlainText();
+        QCOMPARE(shown.size(), expected.size() + cut.size());
+        QVERIFY(shown.startsWith(expected));
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
     }
 
