@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 // Checks that hold for every tool window, as a user of a small screen or of
 // a screen reader meets it. Each returns an empty text when the window
 // passes, else what is wrong, so that a test can QVERIFY2 on it.
@@ -199,6 +201,13 @@ inline QString accessibleNamesSayWhat(QWidget* window)
             return QStringLiteral("%1 has no name").arg(controlName(w));
         if (name == value)
             return QStringLiteral("%1 is called by its value \"%2\"").arg(controlName(w), value);
+        // A part that is no control of its own (a page tab) must not sound
+        // like the control that holds it (the page tab list).
+        for (int i = 0; i < std::min(face->childCount(), 50); ++i) {
+            QAccessibleInterface* part = face->child(i);
+            if (part && !part->object() && part->text(QAccessible::Name) == name)
+                return QStringLiteral("%1 and its part %2 are both called \"%3\"").arg(controlName(w)).arg(i).arg(name);
+        }
     }
     return {};
 }
