@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QHash>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -208,6 +209,25 @@ inline QString accessibleNamesSayWhat(QWidget* window)
             if (part && !part->object() && part->text(QAccessible::Name) == name)
                 return QStringLiteral("%1 and its part %2 are both called \"%3\"").arg(controlName(w)).arg(i).arg(name);
         }
+    }
+    return {};
+}
+
+// A control the form hides for good (a box that only holds a value) is
+// still listed to a screen reader, as an object without a name: a window
+// shows every control it has, or keeps the value elsewhere.
+inline QString noHiddenControls(QWidget* window)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QWidget* parent = w->parentWidget();
+        if (!w->isHidden() || w->isWindow() || w->objectName().isEmpty()
+            || w->objectName().startsWith(QLatin1String("qt_")) || !parent
+            || !(parent == window || parent->isVisibleTo(window)) || qobject_cast<QStackedWidget*>(parent))
+            continue;
+        QAccessibleInterface* holder = QAccessible::queryAccessibleInterface(parent);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        if (holder && face && holder->indexOfChild(face) >= 0)
+            return QStringLiteral("%1 is hidden but listed to a screen reader").arg(controlName(w));
     }
     return {};
 }

@@ -116,8 +116,10 @@ private Q_SLOTS:
         const QString backward = onEveryPage(window, [window] { return WindowChecks::tabRing(window, false); });
         QVERIFY2(backward.isEmpty(), qPrintable(backward));
         const QString names = onEveryPage(window, [window] {
-            const QString clash = WindowChecks::accessibleNamesUnique(window);
-            return clash.isEmpty() ? WindowChecks::accessibleNamesSayWhat(window) : clash;
+            QString fault = WindowChecks::accessibleNamesUnique(window);
+            if (fault.isEmpty())
+                fault = WindowChecks::accessibleNamesSayWhat(window);
+            return fault.isEmpty() ? WindowChecks::noHiddenControls(window) : fault;
         });
         QVERIFY2(names.isEmpty(), qPrintable(names));
     }
