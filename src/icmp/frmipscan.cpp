@@ -90,8 +90,12 @@ bool FrmIpScan::rangeMessage(QLineEdit* box)
 void FrmIpScan::txtip_Change(int index)
 {
     QLineEdit* box = txtip(index);
+    // Asked before the message: the focus comes back to the window only
+    // after the message box has gone, and the move on does not depend on
+    // whether the message was shown.
+    const bool typedHere = box->hasFocus();
     rangeMessage(box);
-    if (box->text().size() == 3 && box->hasFocus())
+    if (box->text().size() == 3 && typedHere)
         txtip((index + 1) % 4)->setFocus();
     for (int i = 0; i < 3; ++i)
         txtip2(i)->setText(txtip(i)->text());
@@ -148,7 +152,7 @@ void FrmIpScan::sendAhead()
     if (prefix != mSweptPrefix)
         return;
     const int last = std::min(255, int(LeadingNumber(txtip2(3)->text())));
-    for (int n = int(LeadingNumber(Text4->text())); n <= last; ++n)
+    for (int n = int(mLastNumber); n <= last; ++n)
         probeFor(scanAddress(n));
 }
 
@@ -263,10 +267,10 @@ QCoro::Task<> FrmIpScan::Command4_Click()
     Label8->setText(QStringLiteral("0"));
     if (!co_await run.yield() || !co_await run.yield())
         co_return;
-    Text4->setText(txtip(3)->text());
+    mLastNumber = LeadingNumber(txtip(3)->text());
     if (!co_await run.yield())
         co_return;
-    Text3->setText(scanAddress(int(LeadingNumber(Text4->text()))));
+    Text3->setText(scanAddress(int(mLastNumber)));
 
     mEcho->startRun();
     mEcho->vbWSAStartup();
@@ -282,7 +286,7 @@ QCoro::Task<> FrmIpScan::Command4_Click()
         StopFlag = 0;
         return true;
     };
-    while (LeadingNumber(Text4->text()) <= std::min(255.0, LeadingNumber(txtip2(3)->text()))) {
+    while (mLastNumber <= std::min(255.0, LeadingNumber(txtip2(3)->text()))) {
         if (stopped())
             break;
         sendAhead();
@@ -305,10 +309,10 @@ QCoro::Task<> FrmIpScan::Command4_Click()
         if (!co_await run.yield() || stopped())
             break;
         ProgressBar1->setValue(std::min(ProgressBar1->maximum(), ProgressBar1->value() + 1));
-        Text4->setText(QString::number(LeadingNumber(Text4->text()) + 1));
+        ++mLastNumber;
         if (!co_await run.yield() || stopped())
             break;
-        Text3->setText(scanAddress(int(LeadingNumber(Text4->text()))));
+        Text3->setText(scanAddress(int(mLastNumber)));
         if (!co_await run.yield())
             break;
     }

@@ -60,6 +60,8 @@ private:
     QString mSweptPrefix;
     // Every node in the order it was added, as the tree's node collection.
     QList<QTreeWidgetItem*> mNodes;
+    // The last number of the address being scanned.
+    double mLastNumber = 0;
     qint16 StopFlag = 0;
     bool mRunning = false;
 };

@@ -118,7 +118,6 @@ void FrmBandwidth::Timer2_Timer()
         Label10->setText(speedText(moved(mShownSentKb, mEstimatedSentKb)));
         Label9->setText(speedText(moved(*mShownReceivedKb, *mEstimatedReceivedKb)));
     }
-    Label5->setText(lblRecv->text());
     mEstimatedReceivedKb = mShownReceivedKb;
     mEstimatedSentKb = mShownSentKb;
 }

@@ -34,6 +34,14 @@ void ToolRegistry::registerTool(Tool tool, Factory factory)
     mFactories[tool] = std::move(factory);
 }
 
+QList<Tool> ToolRegistry::registeredTools() const
+{
+    QList<Tool> tools;
+    for (const auto& entry : mFactories)
+        tools << entry.first;
+    return tools;
+}
+
 ToolWindow* ToolRegistry::find(Tool tool) const
 {
     const auto it = mOpen.find(tool);

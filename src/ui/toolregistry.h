@@ -2,6 +2,7 @@
 
 #include "ui/tool.h"
 
+#include <QList>
 #include <QMdiArea>
 #include <QPointer>
 #include <functional>
@@ -33,6 +34,8 @@ public:
 
     void registerTool(Tool tool, Factory factory);
     bool isRegistered(Tool tool) const { return mFactories.count(tool) != 0; }
+    // Every tool that has a window, in the order of the enumeration.
+    QList<Tool> registeredTools() const;
     template <typename Window>
     void registerTool(Tool tool)
     {

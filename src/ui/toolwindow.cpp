@@ -1,6 +1,7 @@
 #include "ui/toolwindow.h"
 
 #include "core/yieldtoeventloop.h"
+#include "ui/accessibleinterfaces.h"
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@ ToolWindow::ToolWindow(ToolRegistry& tools, const QIcon& icon, QSize designedSiz
     , mIcon(icon)
     , mDesignedSize(designedSize)
 {
+    installAccessibleInterfaces();
 }
 
 void ToolWindow::setIcon(const QIcon& icon)

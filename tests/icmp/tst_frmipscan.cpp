@@ -4,6 +4,7 @@
 #include "icmp/ipscanwindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -59,6 +60,7 @@ private Q_SLOTS:
         QVERIFY2(WindowChecks::fitsAtMinimumSize(s.w).isEmpty(), qPrintable(WindowChecks::fitsAtMinimumSize(s.w)));
         QVERIFY2(WindowChecks::accessibleNamesUnique(s.w).isEmpty(),
                  qPrintable(WindowChecks::accessibleNamesUnique(s.w)));
+        QVERIFY2(WindowChecks::noHiddenControls(s.w).isEmpty(), qPrintable(WindowChecks::noHiddenControls(s.w)));
         auto* found = child<QLabel>(s.w, QStringLiteral("Label8"));
         QCOMPARE(QAccessible::queryAccessibleInterface(found)->text(QAccessible::Name), found->text());
     }
@@ -105,6 +107,48 @@ private Q_SLOTS:
         const QStringList start{s.txtip(0)->text(), s.txtip(1)->text(), s.txtip(2)->text(), s.txtip(3)->text()};
         QCOMPARE(start, QStringList({"192", "168", "5", "7"}));
         QCOMPARE(s.txtip2(1)->text(), QStringLiteral("168"));
+    }
+
+    // The message box is a real modal one here: the focus comes back to
+    // the window only after it has gone. The move on after three
+    // characters used to be decided after the box, so the focus stayed and
+    // the next digits replaced "300".
+    void threeDigitsMoveOnAfterTheRangeMessageToo()
+    {
+        f->dialogs.modal = true;
+        s.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.w));
+        QTest::mouseClick(s.txtip(0), Qt::LeftButton);
+        QTest::keyClicks(s.txtip(0), QStringLiteral("300"));
+        QCOMPARE(messages(), QStringList{rangeMessage()});
+        // The keyboard comes back to the window, as the window manager gives
+        // it back when the box closes.
+        s.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.w));
+        QCOMPARE(QApplication::focusWidget(), s.txtip(1));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QCOMPARE(s.txtip(0)->text(), QStringLiteral("300"));
+        QCOMPARE(s.txtip(1)->text(), QStringLiteral("12"));
+    }
+
+    // The field used to report its first box's focus as its own, so that a
+    // screen reader heard of two controls with the focus.
+    void onlyTheBoxWithTheFocusReportsIt()
+    {
+        s.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.w));
+        const auto focused = [this] {
+            QStringList names;
+            for (QWidget* w : s.w->findChildren<QWidget*>()) {
+                if (QAccessible::queryAccessibleInterface(w)->state().focused)
+                    names << w->objectName();
+            }
+            return names;
+        };
+        QTest::mouseClick(s.txtip(0), Qt::LeftButton);
+        QCOMPARE(focused(), QStringList{QStringLiteral("txtip_0")});
+        QTest::keyClick(s.txtip(0), '.');
+        QCOMPARE(focused(), QStringList{QStringLiteral("txtip_1")});
     }
 
     // Before, an end above 255 raised a message box per address and a word

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QVERIFY(child<QTimer>(w, QStringLiteral("Timer2"))->isActive());
         QCOMPARE(text(w, "Label9"), QStringLiteral("0 KB"));
         QCOMPARE(text(w, "Label10"), QStringLiteral("0 KB"));
-        QVERIFY(!child<QLabel>(w, QStringLiteral("Label5"))->isVisibleTo(w));
+        QVERIFY2(WindowChecks::noHiddenControls(w).isEmpty(), qPrintable(WindowChecks::noHiddenControls(w)));
         QCOMPARE(shown(child<QLabel>(w, QStringLiteral("Image1"))), picture(ImageList3::icon(2)));
         QCOMPARE(shown(child<QLabel>(w, QStringLiteral("Image2"))), picture(ImageList2::icon(5)));
         QVERIFY2(WindowChecks::fitsAtMinimumSize(w).isEmpty(), qPrintable(WindowChecks::fitsAtMinimumSize(w)));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         poll(100'123, 2'005);
         w->Timer2_Timer();
         QCOMPARE(estimates(), (QStringList{"123 Kb", "5 Kb"}));
-        QCOMPARE(text(w, "Label5"), QStringLiteral("100,123"));
+        QCOMPARE(text(w, "lblRecv"), QStringLiteral("100,123"));
         w->Timer2_Timer();
         QCOMPARE(estimates(), (QStringList{"0 Kb", "0 Kb"}));
         poll(1'100'123, 2'006);

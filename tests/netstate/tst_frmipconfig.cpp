@@ -5,6 +5,7 @@
 #include "platform/networkconfig.h"
 #include "sockets/privatenetwork.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -283,6 +284,22 @@ private Q_SLOTS:
         openLoaded();
         QCOMPARE(combo("Combo1")->count(), 0);
         QCOMPARE(text("Text12"), QString());
+    }
+
+    // A screen reader used to announce both lists by what they showed
+    // ("lo", "10.200.0.53") instead of what they are.
+    void listsAreAnnouncedByTheirCaptions()
+    {
+        openLoaded();
+        choose(1);
+        for (auto [name, caption] : {std::pair{"Combo1", "Adapter"}, std::pair{"Combo2", "DNS Servers"}}) {
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(combo(name));
+            QCOMPARE(reader->text(QAccessible::Name), QLatin1String(caption));
+            QCOMPARE(reader->text(QAccessible::Value), combo(name)->currentText());
+        }
+        QCOMPARE(combo("Combo1")->currentText(), u"eth0"_qs);
+        const QString fault = WindowChecks::accessibleNamesSayWhat(w);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void layoutAndAccessibility()

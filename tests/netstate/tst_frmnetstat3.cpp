@@ -302,6 +302,23 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 5), description);
     }
 
+    // Tab used to walk the cells of the list for ever, so that the update
+    // controls could not be reached from the keyboard.
+    void tabLeavesTheListAndReachesEveryControl()
+    {
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        f->fakes.tcpTable.rows = QList<TcpTableRow>{{1, {}, 80, {}, 0}, {1, {}, 443, {}, 0}};
+        open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), list());
+        for (const bool forward : {true, false}) {
+            const QString fault = WindowChecks::tabRing(w, forward);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     void layoutAndAccessibility()
     {
         open();

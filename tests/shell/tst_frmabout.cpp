@@ -118,6 +118,18 @@ private Q_SLOTS:
         QVERIFY(!f.tools().find(Tool::frmWebUpdate));
     }
 
+    // Shift+Tab used to stay on the link for ever.
+    void tabAndShiftTabWalkEveryControl()
+    {
+        WindowFixture f;
+        frmAbout* w = openAbout(f);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (const bool forward : {true, false}) {
+            const QString fault = WindowChecks::tabRing(w, forward);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     void webUpdateOpensTheUpdateWindowOnce()
     {
         WindowFixture f;

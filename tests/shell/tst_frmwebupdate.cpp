@@ -74,6 +74,32 @@ private Q_SLOTS:
         settings = AppSettings();
     }
 
+    // Escape did nothing here, unlike every other dialog-like window.
+    void closes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+L") << int(Qt::Key_L) << int(Qt::AltModifier);
+        QTest::newRow("Space on Close") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void closes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WindowFixture f;
+        registerShellTools(f.tools(), settings);
+        QPointer<frmWebUpdate> w = f.tools().OpenToolWindow<frmWebUpdate>(Tool::frmWebUpdate);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (key == Qt::Key_Space)
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(w->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!w);
+        QVERIFY(!f.tools().find(Tool::frmWebUpdate));
+        QVERIFY(f.fakes.updates.checkedUrls.isEmpty());
+    }
+
     void reportsWhatItFound_data()
     {
         QTest::addColumn<int>("status");

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -713,6 +714,44 @@ private Q_SLOTS:
         QTest::keyClick(search(), Qt::Key_Tab);
         QTRY_VERIFY(!search()->hasFocus());
         QCOMPARE(search()->text(), QStringLiteral("abc.de"));
+    }
+
+    // The answer and the MX list used to be out of Tab's reach, the answer
+    // took the user's typing, and the DNS box and the page tabs were named
+    // by what they showed.
+    void answerIsReadOnlyAndEveryControlIsReachedAndNamed()
+    {
+        open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClicks(search(), QStringLiteral("abc.de"));
+        QTest::mouseClick(lookupButton(), Qt::LeftButton);
+        QTRY_VERIFY(response()->toPlainText().contains(QLatin1String("ABC.DE")));
+        QTRY_VERIFY_WITH_TIMEOUT(lookupButton()->isEnabled(), 8000);
+        const QString answer = response()->toPlainText();
+
+        QTest::mouseClick(response()->viewport(), Qt::LeftButton);
+        QVERIFY(response()->hasFocus());
+        QTest::keyClicks(response(), QStringLiteral("typed"));
+        QTest::keyClick(response(), Qt::Key_Backspace);
+        QTest::keyClick(response(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(response()->toPlainText(), answer);
+        QTest::keyClick(response(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(response()->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'), answer);
+
+        auto* pages = child<QTabWidget>(w, QStringLiteral("TabStrip1"));
+        for (int page : {0, 1}) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+            QCOMPARE(pages->currentIndex(), page);
+            for (const bool forward : {true, false}) {
+                const QString fault = WindowChecks::tabRing(w, forward);
+                QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            }
+            const QString names = WindowChecks::accessibleNamesSayWhat(w);
+            QVERIFY2(names.isEmpty(), qPrintable(names));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(dns())->text(QAccessible::Name),
+                 QStringLiteral("DNS Server For MX Lookup To Use"));
     }
 
     void smallestSizeKeepsEveryControlWhole()
