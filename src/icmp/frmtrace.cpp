@@ -8,7 +8,6 @@
 #include "platform/resolver.h"
 #include "ui/blankremover.h"
 #include "ui/dialogs.h"
-#include "ui/enablewhilefilled.h"
 #include "ui/imagelists.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
@@ -41,7 +40,6 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     Frame1->setFont(timesFont());
     fitColumns();
     BlankRemover::watch({Host});
-    enableWhileFilled(Host, TraceRT2);
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
 
     EchoService::Actions actions;
@@ -58,6 +56,7 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &FrmTrace::Timer1_Timer);
     Timer1->start(100);
+    Timer1_Timer();
 
     connect(TraceRT2, &QPushButton::clicked, this, [this] { TraceRT2_Click(); });
     connect(Close, &QPushButton::clicked, this, &FrmTrace::Close_Click);
@@ -334,6 +333,10 @@ void FrmTrace::Close_Click()
 
 void FrmTrace::Timer1_Timer()
 {
+    // On the tick, not on each change of the text: a click on a host of
+    // blanks empties the box as the focus leaves it, and the button must
+    // still take that click, so that the user is told why nothing is traced.
+    TraceRT2->setEnabled(!Host->text().isEmpty());
     // Undoes within 100 ms the disabling by a trace or a resolve once a row
     // exists.
     Command2->setEnabled(ListView1->topLevelItemCount() > 0);

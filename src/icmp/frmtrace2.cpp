@@ -5,12 +5,12 @@
 #include "platform/platform.h"
 #include "platform/processrunner.h"
 #include "ui/dialogs.h"
-#include "ui/enablewhilefilled.h"
 #include "ui/imagelists.h"
 #include "ui/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QPointer>
+#include <QTimer>
 
 FrmTrace2::FrmTrace2(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(9), QSize(560, 420))
@@ -18,7 +18,11 @@ FrmTrace2::FrmTrace2(ToolRegistry& tools)
     setupUi(this);
     setFont(timesFont());
     Image1->setPixmap(ImageList3::icon(9).pixmap(32, 32));
-    enableWhileFilled(Host, TraceRT2);
+
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &FrmTrace2::Timer1_Timer);
+    Timer1->start(100);
+    Timer1_Timer();
 
     connect(TraceRT2, &QPushButton::clicked, this, [this] { TraceRT2_Click(); });
     connect(Close, &QPushButton::clicked, this, &FrmTrace2::Close_Click);
@@ -70,12 +74,22 @@ QCoro::Task<QString> FrmTrace2::GetCommandOutput(QString program, QStringList ar
     if (!self)
         co_return QString();
 
-    QString text = QString::fromLocal8Bit(result.output);
+    // A trace program that cannot resolve or reach the host says why on its
+    // error output only: that follows the output, in the same room.
+    QString text = QString::fromLocal8Bit((result.output + result.errors).left(outputLimit));
     if (result.startError)
         text = QStringLiteral("Error: CreateProcess failed. %1").arg(result.startError);
     Label1->setText(QStringLiteral("Done"));
     co_await yieldToEventLoop();
     co_return text;
+}
+
+void FrmTrace2::Timer1_Timer()
+{
+    // On the tick, not on each change of the text: a click that comes
+    // between the emptying of the box and the next tick is told why nothing
+    // is traced.
+    TraceRT2->setEnabled(!Host->text().isEmpty());
 }
 
 void FrmTrace2::Close_Click()

@@ -6,6 +6,8 @@
 
 #include "ui_frmtrace2.h"
 
+class QTimer;
+
 // Runs the system's trace route program for a host and shows what it prints.
 class FrmTrace2 : public ToolWindow, private Ui::FrmTrace2
 {
@@ -25,7 +27,9 @@ public:
     void Close_Click();
 
 private:
+    void Timer1_Timer();
     QCoro::Task<QString> GetCommandOutput(QString program, QStringList arguments);
 
+    QTimer* Timer1;
     bool mTracing = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -91,8 +92,7 @@ public:
     void await_suspend(std::coroutine_handle<> handle)
     {
         mHandle = handle;
-        mWaiter = new Waiter(*this, mOwner);
-        mWaiter->mTimer.start(mLimit);
+        mWaiter = new Waiter(*this, mOwner, mLimit);
         if (mArm)
             mArm(mWaiter, [waiter = mWaiter] { waiter->end(Outcome::Woken); });
     }
@@ -102,12 +102,22 @@ private:
     class Waiter final : public QObject
     {
     public:
-        Waiter(EchoWait& wait, QObject* owner)
+        Waiter(EchoWait& wait, QObject* owner, std::chrono::milliseconds limit)
             : QObject(owner)
             , mWait(&wait)
+            , mDeadline(limit, Qt::PreciseTimer)
         {
+            // A user waits for this limit: a coarse timer may end it up to 5 %
+            // early, so the wait runs on a precise one and on the clock.
+            mTimer.setTimerType(Qt::PreciseTimer);
             mTimer.setSingleShot(true);
-            QObject::connect(&mTimer, &QTimer::timeout, this, [this] { end(Outcome::TimedOut); });
+            QObject::connect(&mTimer, &QTimer::timeout, this, [this] {
+                if (mDeadline.hasExpired())
+                    end(Outcome::TimedOut);
+                else
+                    mTimer.start(remaining());
+            });
+            mTimer.start(remaining());
         }
         ~Waiter() override
         {
@@ -125,7 +135,16 @@ private:
             wait->mHandle.resume();
         }
 
+        // Whole milliseconds, rounded up: a timer started for the remainder
+        // never ends before the deadline.
+        std::chrono::milliseconds remaining() const
+        {
+            const qint64 nanoseconds = mDeadline.remainingTimeNSecs();
+            return std::chrono::milliseconds(nanoseconds <= 0 ? 0 : (nanoseconds + 999'999) / 1'000'000);
+        }
+
         EchoWait* mWait;
+        QDeadlineTimer mDeadline;
         QTimer mTimer{this};
     };
 

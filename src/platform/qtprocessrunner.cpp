@@ -23,19 +23,24 @@ QCoro::Task<ProcessOutput> QtProcessRunner::run(QString program, QStringList arg
     process.setProgram(path);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
 
-    auto takeOutput = [&] {
-        const QByteArray chunk = process.readAllStandardOutput();
-        const qsizetype room = maxBytes - result.output.size();
+    // Adds what still fits of the chunk and returns that part.
+    auto keep = [maxBytes](QByteArray& kept, const QByteArray& chunk) {
+        const qsizetype room = maxBytes - kept.size();
         if (chunk.isEmpty() || room <= 0)
-            return;
-        const QByteArray kept = chunk.left(room);
-        result.output += kept;
-        if (onOutput)
+            return QByteArray();
+        const QByteArray fitting = chunk.left(room);
+        kept += fitting;
+        return fitting;
+    };
+    auto takeOutput = [&] {
+        const QByteArray kept = keep(result.output, process.readAllStandardOutput());
+        if (!kept.isEmpty() && onOutput)
             onOutput(kept);
     };
+    auto takeErrors = [&] { keep(result.errors, process.readAllStandardError()); };
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, takeOutput);
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process, takeErrors);
     // The window that waits is going: the program dies with it, and the wait
     // ends right here (a killed program is reaped in a few milliseconds), so
     // that the run ends with its window instead of waiting for an event loop
@@ -53,5 +58,6 @@ QCoro::Task<ProcessOutput> QtProcessRunner::run(QString program, QStringList arg
     }
     co_await qCoro(process).waitForFinished(-1);
     takeOutput();
+    takeErrors();
     co_return result;
 }

@@ -210,6 +210,33 @@ private Q_SLOTS:
         QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), QString(FrmTrace2::outputLimit, QLatin1Char('x')));
     }
 
+    // What the program writes to its error output follows its output, in
+    // the same room, whatever order it was written in.
+    void errorsFollowTheOutputWithinTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("errors only") << QByteArray("echo 'nosuch: Name or service not known' >&2; exit 1")
+                                     << "nosuch: Name or service not known\n";
+        QTest::newRow("errors written first") << QByteArray("echo err >&2; echo out") << "out\nerr\n";
+        QTest::newRow("errors cut at the limit")
+            << QByteArray("head -c 10230 /dev/zero | tr '\\0' 'x'; echo 0123456789abcdef >&2")
+            << QString(10230, QLatin1Char('x')) + QStringLiteral("0123456789");
+        QTest::newRow("no room left for errors")
+            << QByteArray("head -c 20000 /dev/zero | tr '\\0' 'x'; echo err >&2")
+            << QString(FrmTrace2::outputLimit, QLatin1Char('x'));
+    }
+    void errorsFollowTheOutputWithinTheLimit()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        standInTraceProgram(body);
+        FrmTrace2* w = openConsoleTrace();
+        trace(w, QStringLiteral("127.0.0.1"), true);
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
+        QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), shown);
+    }
+
     void aMissingProgramShowsTheStartError()
     {
         QTemporaryDir empty;
@@ -220,16 +247,43 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
     }
 
+    // The button follows the box on the 100 ms tick: a press that comes
+    // right after the box is emptied still reaches the handler, which says
+    // why nothing is traced.
+    void anEmptyHostIsRefused_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("click") << true;
+        QTest::newRow("Enter") << false;
+    }
     void anEmptyHostIsRefused()
     {
+        QFETCH(bool, byMouse);
+        standInTraceProgram("echo traced");
         FrmTrace2* w = openConsoleTrace();
-        w->TraceRT2_Click();
+        auto* box = child<QLineEdit>(w, QStringLiteral("Host"));
+        auto* button = child<QPushButton>(w, QStringLiteral("TraceRT2"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY(button->isEnabled());
+
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (byMouse)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+
         QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Please enter a domain name."));
         QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
         QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Critical);
+        QVERIFY(box->hasFocus());
         QVERIFY(child<QLabel>(w, QStringLiteral("Label1"))->text().isEmpty());
-        QVERIFY(!child<QPushButton>(w, QStringLiteral("TraceRT2"))->isEnabled());
+        QVERIFY(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText().isEmpty());
+        QTRY_VERIFY(!button->isEnabled());
     }
 
     void closingTheWindowEndsTheProgram()

@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 // FrmTrace2 running the real trace program in the lab's client namespace.
 class TestConsoleTraceLab : public QObject
@@ -18,7 +16,6 @@ class TestConsoleTraceLab : public QObject
 
     std::unique_ptr<WindowFixture> f;
     FrmTrace2* w = nullptr;
-    QByteArray originalPath = qgetenv("PATH");
 
     template <typename T>
     T* child(const char* name)
@@ -43,11 +40,7 @@ private Q_SLOTS:
         f = std::make_unique<WindowFixture>();
         w = f->open<FrmTrace2>(Tool::FrmTrace2);
     }
-    void cleanup()
-    {
-        f.reset();
-        qputenv("PATH", originalPath);
-    }
+    void cleanup() { f.reset(); }
 
     void nameLookUpsStayInTheLab()
     {
@@ -59,6 +52,9 @@ private Q_SLOTS:
         QFile nsswitch(QStringLiteral("/etc/nsswitch.conf"));
         QVERIFY(nsswitch.open(QIODevice::ReadOnly));
         QCOMPARE(nsswitch.readAll(), QByteArray("hosts: files dns\n"));
+        QFile hosts(QStringLiteral("/etc/hosts"));
+        QVERIFY(hosts.open(QIODevice::ReadOnly));
+        QVERIFY(hosts.readAll().contains("alpha.sweep.lab"));
     }
 
     void theRealTraceReachesTheTarget_data()
@@ -85,24 +81,28 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QLatin1String("(10.200.1.1)")), resolve);
     }
 
-    void anOptionLikeHostIsTracedAsAName()
+    // The trace program says why it traced nothing on its error output
+    // only: the box shows that, not an empty "Done". Each host reaches it
+    // as one argument, blanks and a leading "-" included.
+    void aHostThatCannotBeTracedShowsWhy_data()
     {
-        // The trace program writes its complaints to its error output, which
-        // the window does not show: a wrapper shows them here.
-        const QString real = QStandardPaths::findExecutable(FrmTrace2::traceProgram);
-        QVERIFY(!real.isEmpty());
-        QTemporaryDir dir;
-        QFile wrapper(dir.filePath(FrmTrace2::traceProgram));
-        QVERIFY(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write("#!/bin/sh\nexec '" + real.toLocal8Bit() + "' \"$@\" 2>&1\n");
-        wrapper.close();
-        wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", dir.path().toLocal8Bit() + ":" + originalPath);
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown name, no name server answers")
+            << "nosuch.lab" << "nosuch.lab: Temporary failure in name resolution";
+        QTest::newRow("blanks inside") << "no such.lab" << "no such.lab: Name or service not known";
+        QTest::newRow("option-like host") << "-h" << "-h: Name or service not known";
+    }
+    void aHostThatCannotBeTracedShowsWhy()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, reason);
 
-        trace(QStringLiteral("-h"), false);
+        trace(host, false);
 
         const QString text = output();
-        QVERIFY2(text.contains(QLatin1String("-h: Name or service not known")), qPrintable(text));
+        QVERIFY2(text.startsWith(reason + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Cannot handle \"host\" cmdline arg `%1'").arg(host)), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("Bad option")), qPrintable(text));
     }
 };

@@ -257,8 +257,10 @@ private Q_SLOTS:
 
     void closingIsRefusedWhileScanningAndStopEndsAtOnce()
     {
+        // The second host's answer would take a minute: Stop must not wait
+        // for it.
         f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 1), 0ms},
-                                 {std::nullopt, 2700ms}};
+                                 {std::nullopt, 60000ms}};
         s.setRange(QStringLiteral("127.0.0"), 1, 3);
         s.click();
         QTRY_COMPARE(s.Text3()->text(), QStringLiteral("127.0.0.2"));
@@ -266,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(!s.w->close());
         QVERIFY(s.w->isVisible());
         s.click();
-        QTRY_VERIFY_WITH_TIMEOUT(s.Text3()->text() == QLatin1String("Done"), 1000);
+        QTRY_COMPARE(s.Text3()->text(), QStringLiteral("Done"));
         QVERIFY(s.idle());
         QCOMPARE(s.progress()->value(), 0);
         QCOMPARE(s.nodes().size(), 1);

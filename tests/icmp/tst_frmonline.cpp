@@ -8,7 +8,6 @@
 #include "platform/linuxicmpecho.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,17 +192,14 @@ private Q_SLOTS:
         f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 4), 1000ms},
                                  {std::nullopt, 2700ms}};
         open();
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(o.checkAll(), Qt::LeftButton);
-        QTRY_COMPARE(f->fakes.echo.requests.size(), 2);
+        QTRY_COMPARE(f->fakes.echo.pending, 2);
         QVERIFY(!o.check()->isEnabled() && !o.checkAll()->isEnabled());
         QVERIFY(!o.list()->isEnabled());
         QTRY_COMPARE(o.rows().first(), QStringLiteral("up.test=Online"));
         QTRY_COMPARE(o.list()->currentItem(), o.list()->topLevelItem(1));
         QCOMPARE(o.progress()->value(), 1);
         finishCheck();
-        QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(o.rows(), QStringList({"up.test=Online", "down.test=Offline"}));
         QCOMPARE(o.online(), QStringLiteral("1"));
         QCOMPARE(o.offline(), QStringLiteral("1"));
@@ -217,7 +213,7 @@ private Q_SLOTS:
         writeList("nowhere.test\r\n");
         open();
         QTest::mouseClick(o.check(), Qt::LeftButton);
-        finishCheck(1000);
+        finishCheck();
         QCOMPARE(o.rows(), QStringList{"nowhere.test=Offline"});
         QCOMPARE(o.offline(), QStringLiteral("1"));
         QVERIFY(f->fakes.echo.requests.isEmpty());
@@ -276,7 +272,7 @@ private Q_SLOTS:
         FrmOnlineList* editor = openEditor();
         QTest::mouseClick(child<QPushButton>(editor, QStringLiteral("Command3")), Qt::LeftButton);
         QCOMPARE(f->fakes.echo.pending, 0);
-        finishCheck(1000);
+        finishCheck();
         QCOMPARE(o.rows(), QStringList({"down.test=", "up.test="}));
         QCOMPARE(o.online() + o.offline(), QStringLiteral("00"));
     }

@@ -149,16 +149,43 @@ private Q_SLOTS:
         QCOMPARE(t.ip(), QString());
     }
 
+    // The button follows the box on the 100 ms tick: a press that comes as
+    // the box empties still reaches the handler, which says why nothing is
+    // traced.
+    void anEmptyHostIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("blanks, taken out as the click takes the focus") << "   " << true;
+        QTest::newRow("emptied just before Enter") << "x" << false;
+    }
     void anEmptyHostIsRefused()
     {
-        t.w->TraceRT2_Click();
+        QFETCH(QString, typed);
+        QFETCH(bool, byMouse);
+        t.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.w));
+        t.host()->setFocus();
+        QTest::keyClicks(t.host(), typed);
+        QTRY_VERIFY(t.traceRoute()->isEnabled());
+
+        if (byMouse) {
+            QTest::mouseClick(t.traceRoute(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(t.host(), Qt::Key_Backspace);
+            QTest::keyClick(t.host(), Qt::Key_Return);
+        }
+
+        QCOMPARE(t.host()->text(), QString());
         QCOMPARE(f->dialogs.messages.size(), 1);
         QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Please enter a domain name."));
         QCOMPARE(f->dialogs.messages[0].title, QStringLiteral("Halvix"));
         QCOMPARE(f->dialogs.messages[0].icon, MessageIcon::Critical);
+        QVERIFY(t.host()->hasFocus());
         QVERIFY(t.resolve()->isEnabled());
         QVERIFY(t.status().isEmpty());
         QVERIFY(f->fakes.echo.requests.isEmpty());
+        QTRY_VERIFY(!t.traceRoute()->isEnabled());
     }
 
     void aSecondPressWhileTracingIsIgnored()

@@ -1,7 +1,9 @@
 #include "fakes/windowfixture.h"
+#include "icmp/echoservice.h"
 #include "icmp/frmonline.h"
 #include "icmp/hostlist.h"
 #include "icmp/onlinewindow.h"
+#include "icmp/watchedecho.h"
 #include "lab/labtest.h"
 #include "platform/linuxicmpecho.h"
 #include "platform/linuxresolver.h"
@@ -18,6 +20,7 @@ class TestOnlineLab : public QObject
     Q_OBJECT
 
     LinuxIcmpEcho echo;
+    WatchedEcho watched{echo};
     LinuxResolver resolver;
     QTemporaryDir dir;
     std::unique_ptr<WindowFixture> f;
@@ -29,7 +32,7 @@ private Q_SLOTS:
         LAB_REQUIRED();
         HostList::setFolder(dir.path());
         f = std::make_unique<WindowFixture>();
-        f->platform.echo = &echo;
+        f->platform.echo = &watched;
         f->platform.resolver = &resolver;
     }
     void cleanup()
@@ -49,9 +52,14 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(o.checkAll(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!o.checkAll()->isEnabled(), 1000);
+        QTRY_VERIFY(!o.checkAll()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(o.idle(), 15000);
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        // The two silent hosts waited at the same time, each its whole
+        // time limit.
+        QCOMPARE(watched.endOf(QStringLiteral("10.200.5.99")), WatchedEcho::End::TimedOut);
+        QCOMPARE(watched.endOf(QStringLiteral("10.200.5.98")), WatchedEcho::End::TimedOut);
+        QVERIFY2(watched.mostOutstanding >= 2, qPrintable(QString::number(watched.mostOutstanding)));
+        QVERIFY2(clock.elapsed() >= EchoService::Timeout.count(), qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(o.rows(), QStringList({"alpha.sweep.lab=Online", "10.200.5.99=Offline", "10.200.5.30=Online",
                                         "10.200.5.98=Offline", Lab::Rejected + QStringLiteral("=Dest Host Not Reachable"),
                                         "10.200.5.20=Online"}));

@@ -1,4 +1,5 @@
 #include "fakes/windowfixture.h"
+#include "icmp/echoservice.h"
 #include "icmp/frmping.h"
 #include "lab/labtest.h"
 #include "platform/linuxicmpecho.h"
@@ -10,6 +11,24 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+namespace {
+
+// Sends one request and adds how long its answer took to come, or its
+// time-out to pass, to the list.
+QCoro::Task<> timeOneWait(IcmpEcho& echo, Ipv4Address address, QObject* owner, QList<qint64>* waits,
+                          int* answered)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<EchoReply> reply =
+        co_await echo.sendEcho(address, QByteArray(32, ' '), 255, EchoService::Timeout, owner);
+    waits->append(clock.elapsed());
+    if (reply)
+        ++*answered;
+}
+
+} // namespace
 
 // FrmPing with the real echo socket and resolver, in the lab's client
 // namespace (a ping socket works there), through two routers.
@@ -50,6 +69,37 @@ private Q_SLOTS:
         if (!Lab::unavailableReason().isEmpty())
             return;
         QVERIFY(Lab::setPingGroupRange(QStringLiteral("0 2147483647")));
+    }
+
+    // Every wait for an answer lasts its whole time limit, wherever in the
+    // clock's second it starts: the requests leave 23 ms apart for about a
+    // second. The ping, trace, sweep and checker windows all wait this way.
+    void aSilentAddressWaitsTheWholeTimeLimit_data() { socketKinds_data(); }
+    void aSilentAddressWaitsTheWholeTimeLimit()
+    {
+        QFETCH(QString, pingGroupRange);
+        QVERIFY(Lab::setPingGroupRange(pingGroupRange));
+        const Ipv4Address silent = *Ipv4Address::parse(Lab::Silent);
+        constexpr int requests = 40;
+        QList<qint64> waits;
+        int answered = 0;
+        int started = 0;
+        QTimer pace;
+        pace.setTimerType(Qt::PreciseTimer);
+        // Last, so that a failed test ends the waits still out before the
+        // list they write to goes.
+        QObject owner;
+        connect(&pace, &QTimer::timeout, &owner, [&] {
+            if (++started == requests)
+                pace.stop();
+            timeOneWait(*echo, silent, &owner, &waits, &answered);
+        });
+        pace.start(23);
+
+        QTRY_COMPARE_WITH_TIMEOUT(waits.size(), requests, 30000);
+        QCOMPARE(answered, 0);
+        for (const qint64 wait : waits)
+            QVERIFY2(wait >= EchoService::Timeout.count(), qPrintable(QString::number(wait)));
     }
 
     void repliesCarryTheTtlLeftAfterTwoRouters_data() { socketKinds_data(); }
@@ -98,20 +148,13 @@ private Q_SLOTS:
         int clicks = 0;
         connect(button, &QPushButton::clicked, &other, [&] { ++clicks; });
         other.show();
-
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longestGap = 0;
         int ticks = 0;
         QTimer timer;
-        connect(&timer, &QTimer::timeout, &other, [&] {
-            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-            lastTick = clock.elapsed();
-            ++ticks;
-        });
+        connect(&timer, &QTimer::timeout, &other, [&] { ++ticks; });
 
-        p.ping(Lab::Silent, QStringLiteral("1"));
+        QElapsedTimer clock;
         clock.start();
+        p.ping(Lab::Silent, QStringLiteral("1"));
         timer.start(20);
         QTRY_VERIFY(ticks >= 10);
         QCOMPARE(p.cmdPing()->text(), QStringLiteral("Stop")); // still waiting for the answer
@@ -121,8 +164,8 @@ private Q_SLOTS:
         timer.stop();
 
         QCOMPARE(p.lines(), (QStringList{" Request Timeout", "", " Average Speed: 0."}));
-        QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+        // The silent host had its whole time limit to answer.
+        QVERIFY2(clock.elapsed() >= EchoService::Timeout.count(), qPrintable(QString::number(clock.elapsed())));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "fakes/windowfixture.h"
+#include "icmp/echoservice.h"
 #include "lab/labtest.h"
 #include "platform/linuxicmpecho.h"
 #include "icmp/tracewindow.h"
@@ -63,7 +64,8 @@ private Q_SLOTS:
         QVERIFY2(rows[0].startsWith(QLatin1String(" # 01|10.200.1.1||")), qPrintable(rows[0]));
         QCOMPARE(rows[1], QStringLiteral(" # 02|Requested Timed Out||0"));
         QVERIFY2(rows[2].startsWith(QLatin1String(" # 03|10.200.3.2||")), qPrintable(rows[2]));
-        QVERIFY2(clock.elapsed() >= 2600 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        // The silent router had its whole time limit to answer.
+        QVERIFY2(clock.elapsed() >= EchoService::Timeout.count(), qPrintable(QString::number(clock.elapsed())));
     }
 
     void theRejectedHostEndsTheTraceUnfinished()

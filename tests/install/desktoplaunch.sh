@@ -5,19 +5,45 @@
 #   desktoplaunch.sh <build folder>
 set -euo pipefail
 build=$1
-if [ -z "${HALVIX_ON_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run missing"; exit 77; }
-  HALVIX_ON_XVFB=1 exec xvfb-run -a "$0" "$@"
-fi
+for tool in Xvfb xauth gio xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
 
 root=$(mktemp -d)
 pid=
+xvfb=
 cleanup() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
   rm -rf "$root"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A virtual display of our own. The server picks a free display number
+# itself and writes it to the descriptor given with -displayfd once it takes
+# connections, so two tests starting at once never pick the same one. It
+# admits only clients with the cookie: the server reads every cookie in its
+# file whatever display it names, the clients look theirs up by the number.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+: >"$root/server.auth"
+: >"$root/client.auth"
+xauth -q -f "$root/server.auth" add :0 . "$cookie"
+Xvfb -displayfd 3 -auth "$root/server.auth" -nolisten tcp -screen 0 1280x1024x24 3>"$root/display" \
+  >"$root/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 300); do
+  grep -q '^[0-9][0-9]*$' "$root/display" 2>/dev/null && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$root/xvfb.log" >&2; fail "the virtual display did not start"; }
+  sleep 0.1
+done
+display=:$(head -n 1 "$root/display")
+[ "$display" != ":" ] || { cat "$root/xvfb.log" >&2; fail "the virtual display told no number"; }
+export XAUTHORITY=$root/client.auth DISPLAY=$display
+xauth -q add "$display" . "$cookie"
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 home=$root/home

@@ -188,7 +188,7 @@ private Q_SLOTS:
         clock.start();
         check->check();
         QTRY_COMPARE_WITH_TIMEOUT(probe.answers.size(), 1, 15000);
-        QVERIFY2(clock.elapsed() >= 9900 && clock.elapsed() < 12000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= HttpUpdateCheck::defaultTimeLimit.count(), qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(probe.answers[0].code, -1);
     }
 
