@@ -3,7 +3,9 @@
 #include "core/yieldtoeventloop.h"
 #include "ui/accessibleinterfaces.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -78,7 +80,20 @@ void ToolWindow::load()
     } else {
         resize(mDesignedSize);
     }
+    nameComboEditFields();
     Form_Load();
+}
+
+// A form cannot reach the edit field an editable combo box makes for
+// itself; a screen reader then meets an unnamed text box. It takes the
+// combo box's name.
+void ToolWindow::nameComboEditFields()
+{
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        QLineEdit* edit = combo->lineEdit();
+        if (edit && edit->accessibleName().isEmpty())
+            edit->setAccessibleName(combo->accessibleName());
+    }
 }
 
 QWidget* ToolWindow::frame()

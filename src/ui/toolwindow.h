@@ -54,6 +54,8 @@ protected:
     Dialogs& dialogs() const { return mTools.dialogs(); }
 
 private:
+    void nameComboEditFields();
+
     ToolRegistry& mTools;
     QIcon mIcon;
     QSize mDesignedSize;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
+#include <QRadioButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -109,12 +110,26 @@ inline QString controlName(const QWidget* w)
 // The controls Tab can stop at as the window shows them now: shown,
 // enabled, and taking the focus from the keyboard themselves (not through
 // a proxy such as a combo box's edit field).
+// Tab stops at the checked button of a group of radio buttons and the arrow
+// keys move within it, so its other buttons are no stops of their own.
+inline bool inCheckedRadioGroup(const QWidget* w)
+{
+    const auto* radio = qobject_cast<const QRadioButton*>(w);
+    if (!radio || radio->isChecked() || !radio->autoExclusive())
+        return false;
+    for (const QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling->isChecked() && sibling->autoExclusive())
+            return true;
+    }
+    return false;
+}
+
 inline QList<QWidget*> tabStops(QWidget* window)
 {
     QList<QWidget*> stops;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(window)
-            && !w->focusProxy())
+            && !w->focusProxy() && !inCheckedRadioGroup(w))
             stops << w;
     }
     return stops;
