@@ -27,6 +27,7 @@
 #include "ui/logappender.h"
 #include "ui/qtdialogs.h"
 #include "ui/toolregistry.h"
+#include "waituntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -105,20 +106,6 @@ int send(quint16 port, int count)
     return 0;
 }
 
-// Waits in a local event loop until the condition holds, testing it every
-// 10 ms.
-template <typename Condition>
-void waitUntil(Condition condition)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
-}
 
 QProcess* startSender(const char* self, int count, QObject* parent)
 {

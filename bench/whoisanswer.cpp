@@ -24,6 +24,7 @@
 #include "sockets/frmwhois.h"
 #include "ui/dialogs.h"
 #include "ui/toolregistry.h"
+#include "waituntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -158,19 +159,6 @@ qint64 shownCharacters(QPlainTextEdit* box)
     return box->document()->characterCount() - box->document()->blockCount();
 }
 
-// Runs the event loop until the condition holds, checking it every 10 ms.
-template <typename Condition>
-void waitFor(Condition condition)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
-}
 
 } // namespace
 
@@ -223,7 +211,7 @@ int main(int argc, char* argv[])
             ticks.start(100);
             lookup->click();
             // Cut at 4 MiB: the answer ends with the window's line saying so.
-            waitFor([&] { return box->document()->lastBlock().previous().text().startsWith(u'['); });
+            waitUntil([&] { return box->document()->lastBlock().previous().text().startsWith(u'['); });
             const double seconds = clock.nsecsElapsed() / 1e9;
             ticks.stop();
             longest = std::max(longest, sinceTick.elapsed());
@@ -245,7 +233,7 @@ int main(int argc, char* argv[])
             qint64 shown = -1;
             QElapsedTimer still;
             still.start();
-            waitFor([&] {
+            waitUntil([&] {
                 if (box->document()->lastBlock().previous().text().startsWith(u'['))
                     return true;
                 if (shownCharacters(box) != shown) {
