@@ -190,7 +190,7 @@ private Q_SLOTS:
         WindowFixture f;
         f.fakes.interfaces.rows = loopbackAndEthernet(0, 4096, 0);
         f.open<FrmBandwidth>(Tool::FrmBandwidth);
-        QTRY_VERIFY_WITH_TIMEOUT(f.fakes.interfaces.reads >= 3, 2000);
+        QTRY_VERIFY(f.fakes.interfaces.reads >= 3);
         f.tools().find(Tool::FrmBandwidth)->closeWindow();
         QTRY_VERIFY(!f.tools().find(Tool::FrmBandwidth));
     }

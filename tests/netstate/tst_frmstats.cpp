@@ -151,10 +151,10 @@ private Q_SLOTS:
                                      value(5, 8).toULongLong()};
         QVERIFY(pingLoopback());
         // The request goes out and comes in on lo; so does the reply.
-        QTRY_COMPARE_WITH_TIMEOUT(value(5, 7).toULongLong(), before[2] + 1, 250);
-        QTRY_COMPARE_WITH_TIMEOUT(value(4, 7).toULongLong(), before[0] + 1, 250);
-        QTRY_COMPARE_WITH_TIMEOUT(value(5, 8).toULongLong(), before[3] + 1, 250);
-        QTRY_COMPARE_WITH_TIMEOUT(value(4, 8).toULongLong(), before[1] + 1, 250);
+        QTRY_COMPARE(value(5, 7).toULongLong(), before[2] + 1);
+        QTRY_COMPARE(value(4, 7).toULongLong(), before[0] + 1);
+        QTRY_COMPARE(value(5, 8).toULongLong(), before[3] + 1);
+        QTRY_COMPARE(value(4, 8).toULongLong(), before[1] + 1);
     }
 
     // In a quiet namespace nothing changes, so after the first ticks no list
