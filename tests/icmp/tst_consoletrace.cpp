@@ -234,7 +234,9 @@ private Q_SLOTS:
         FrmTrace2* w = openConsoleTrace();
         trace(w, QStringLiteral("127.0.0.1"), true);
         QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("Done"));
-        QCOMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), shown);
+        // "Done" shows one pass before the finished text replaces what
+        // streamed in.
+        QTRY_COMPARE(child<QPlainTextEdit>(w, QStringLiteral("txtNS"))->toPlainText(), shown);
     }
 
     void aMissingProgramShowsTheStartError()

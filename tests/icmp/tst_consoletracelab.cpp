@@ -100,6 +100,9 @@ private Q_SLOTS:
 
         trace(host, false);
 
+        // "Done" shows one pass before the finished text replaces what
+        // streamed in, and the program streamed nothing here.
+        QTRY_VERIFY(!output().isEmpty());
         const QString text = output();
         QVERIFY2(text.startsWith(reason + QLatin1Char('\n')), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Cannot handle \"host\" cmdline arg `%1'").arg(host)), qPrintable(text));
