@@ -58,3 +58,19 @@ inline QString drop()
 }
 
 } // namespace NoClockRight
+
+// The main() of a clock test: it enters a private network (privatenetwork.h)
+// and gives up the right to set the clock, both before Qt starts a thread
+// (Qt's D-Bus has one), and ends at once if the right is still held.
+#define HALVIX_NO_CLOCK_RIGHT_MAIN(TestObject)                                                                   \
+    int main(int argc, char* argv[])                                                                             \
+    {                                                                                                            \
+        enterPrivateNetwork();                                                                                   \
+        const QString held = NoClockRight::drop();                                                               \
+        if (!held.isEmpty())                                                                                     \
+            qFatal("the clock tests must not hold the right to set the clock: %s", qPrintable(held));           \
+        QApplication app(argc, argv);                                                                            \
+        QStandardPaths::setTestModeEnabled(true);                                                                \
+        TestObject test;                                                                                         \
+        return QTest::qExec(&test, argc, argv);                                                                  \
+    }

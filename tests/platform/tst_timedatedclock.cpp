@@ -316,18 +316,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    enterPrivateNetwork();
-    // Before Qt starts a thread (Qt's D-Bus has one): a capability belongs
-    // to a thread.
-    const QString held = NoClockRight::drop();
-    if (!held.isEmpty())
-        qFatal("the clock tests must not hold the right to set the clock: %s", qPrintable(held));
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestTimedatedClock test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_NO_CLOCK_RIGHT_MAIN(TestTimedatedClock)
 
 #include "tst_timedatedclock.moc"

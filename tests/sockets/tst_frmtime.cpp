@@ -259,17 +259,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    enterPrivateNetwork();
-    // Before Qt starts a thread: a capability belongs to a thread.
-    const QString held = NoClockRight::drop();
-    if (!held.isEmpty())
-        qFatal("the clock tests must not hold the right to set the clock: %s", qPrintable(held));
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    TestFrmTime test;
-    return QTest::qExec(&test, argc, argv);
-}
+HALVIX_NO_CLOCK_RIGHT_MAIN(TestFrmTime)
 
 #include "tst_frmtime.moc"
