@@ -1,0 +1,261 @@
+#include "platform/icmp/linuxicmpecho.h"
+
+#include "platform/icmp/icmpreply.h"
+#include "platform/icmp/icmpstatus.h"
+#include "core/runtimeerror.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The error number the Permission denied failure carries in the error dialog.
+constexpr int PermissionDenied = 70;
+
+constexpr int IcmpHeaderSize = 8;
+
+class SocketCloser
+{
+public:
+    explicit SocketCloser(int fd) : mFd(fd) {}
+    ~SocketCloser() { ::close(mFd); }
+    SocketCloser(const SocketCloser&) = delete;
+    SocketCloser& operator=(const SocketCloser&) = delete;
+
+private:
+    int mFd;
+};
+
+std::uint16_t internetChecksum(const QByteArray& bytes)
+{
+    std::uint32_t sum = 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i + 1 < n; i += 2)
+        sum += std::uint32_t(p[i]) << 8 | p[i + 1];
+    if (n % 2)
+        sum += std::uint32_t(p[n - 1]) << 8;
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return std::uint16_t(~sum);
+}
+
+Ipv4Address addressOf(const in_addr& address)
+{
+    return Ipv4Address::fromNetworkOrder(address.s_addr);
+}
+
+struct Received
+{
+    std::vector<std::uint8_t> bytes;
+    msghdr header{};
+    sockaddr_in from{};
+    ssize_t size = -1;
+    alignas(cmsghdr) std::uint8_t control[512];
+};
+
+// One datagram from the socket (or its error queue), without waiting.
+bool receive(int fd, Received& r, int flags)
+{
+    iovec io{r.bytes.data(), r.bytes.size()};
+    r.header = msghdr{};
+    r.header.msg_name = &r.from;
+    r.header.msg_namelen = sizeof r.from;
+    r.header.msg_iov = &io;
+    r.header.msg_iovlen = 1;
+    r.header.msg_control = r.control;
+    r.header.msg_controllen = sizeof r.control;
+    do
+        r.size = ::recvmsg(fd, &r.header, flags | MSG_DONTWAIT);
+    while (r.size < 0 && errno == EINTR);
+    return r.size >= 0;
+}
+
+int receivedTtl(msghdr& header)
+{
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
+            int ttl = 0;
+            std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
+            return ttl;
+        }
+    }
+    return 0;
+}
+
+// Ping socket: the kernel hands over the ICMP message without its IP header
+// and queues the ICMP errors about our request on the error queue.
+std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t sequence)
+{
+    while (receive(fd, r, MSG_ERRQUEUE)) {
+        const auto* payload = r.bytes.data();
+        if (r.size >= IcmpHeaderSize && std::uint16_t(payload[6] << 8 | payload[7]) != sequence)
+            continue;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&r.header); c; c = CMSG_NXTHDR(&r.header, c)) {
+            if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR)
+                continue;
+            sock_extended_err error;
+            std::memcpy(&error, CMSG_DATA(c), sizeof error);
+            EchoReply reply;
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
+                reply.status = icmpStatus(error.ee_type, error.ee_code);
+                sockaddr_in offender;
+                std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c))),
+                            sizeof offender);
+                reply.address = addressOf(offender.sin_addr);
+            } else {
+                reply.status = icmpStatusFromErrno(int(error.ee_errno));
+            }
+            reply.ttl = std::uint8_t(receivedTtl(r.header));
+            return reply;
+        }
+    }
+    while (receive(fd, r, 0)) {
+        if (!isPingSocketReply(QByteArrayView(r.bytes.data(), r.size), sequence))
+            continue;
+        EchoReply reply;
+        reply.address = addressOf(r.from.sin_addr);
+        reply.dataSize = std::uint16_t(r.size - IcmpHeaderSize);
+        reply.ttl = std::uint8_t(receivedTtl(r.header));
+        return reply;
+    }
+    return std::nullopt;
+}
+
+// Raw socket: every ICMP packet of the host arrives with its IP header; an
+// error about our request quotes our IP header and the first 8 bytes of our
+// echo request.
+std::optional<EchoReply> readRawSocket(int fd, Received& r, std::uint16_t identifier, std::uint16_t sequence)
+{
+    for (;;) {
+        if (!receive(fd, r, 0)) {
+            // A fatal ICMP error is also reported once as the socket's error;
+            // the packet itself is still in the queue.
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return std::nullopt;
+            continue;
+        }
+        if (auto reply = rawSocketReply(QByteArrayView(r.bytes.data(), r.size), identifier, sequence))
+            return reply;
+    }
+}
+
+void setOption(int fd, int option, int value)
+{
+    ::setsockopt(fd, SOL_IP, option, &value, sizeof value);
+}
+
+} // namespace
+
+LinuxIcmpEcho::LinuxIcmpEcho()
+    : mIdentifier(std::uint16_t(::getpid()))
+{
+}
+
+int LinuxIcmpEcho::openSocket()
+{
+    if (mKind != Kind::Raw) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0) {
+            mKind = Kind::Ping;
+            return fd;
+        }
+    }
+    const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd >= 0) {
+        mKind = Kind::Raw;
+        return fd;
+    }
+    throw RuntimeError(PermissionDenied,
+                       QStringLiteral("Permission denied: this program may not send ICMP echo requests. "
+                                      "Allow it with \"setcap cap_net_raw+ep %1\" (as root), or allow ping "
+                                      "sockets for your group with \"sysctl -w net.ipv4.ping_group_range='0 "
+                                      "2147483647'\".")
+                           .arg(QCoreApplication::applicationFilePath()));
+}
+
+void LinuxIcmpEcho::ensureAccess()
+{
+    ::close(openSocket());
+}
+
+QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
+                                                              std::uint8_t ttl, std::chrono::milliseconds timeout,
+                                                              QObject* owner)
+{
+    if (data.size() > MaxDataSize)
+        throw RuntimeError(RuntimeError::InvalidProcedureCall);
+
+    const int fd = openSocket();
+    SocketCloser closer(fd);
+    const bool raw = mKind == Kind::Raw;
+    const std::uint16_t identifier = mIdentifier;
+    const std::uint16_t sequence = ++mSequence;
+
+    setOption(fd, IP_TTL, ttl);
+    setOption(fd, IP_RECVTTL, 1);
+    if (!raw)
+        setOption(fd, IP_RECVERR, 1);
+
+    QByteArray packet(IcmpHeaderSize, '\0');
+    packet[0] = char(ICMP_ECHO);
+    packet[4] = char(identifier >> 8);
+    packet[5] = char(identifier);
+    packet[6] = char(sequence >> 8);
+    packet[7] = char(sequence);
+    packet += data;
+    const std::uint16_t checksum = internetChecksum(packet);
+    packet[2] = char(checksum >> 8);
+    packet[3] = char(checksum);
+
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_addr.s_addr = address.toNetworkOrder();
+
+    QElapsedTimer clock;
+    clock.start();
+    if (::sendto(fd, packet.constData(), std::size_t(packet.size()), 0,
+                 reinterpret_cast<const sockaddr*>(&destination), sizeof destination)
+        < 0) {
+        // The local stack refused it (no route, no buffer): an answer of
+        // its own, from the address asked for.
+        EchoReply refused;
+        refused.address = address;
+        refused.status = icmpStatusFromErrno(errno);
+        co_return refused;
+    }
+
+    Received received;
+    received.bytes.resize(std::size_t(MaxDataSize) + 60 + IcmpHeaderSize);
+    // Read also wakes for a pending socket error (POLLERR), which is how the
+    // error queue announces an ICMP error.
+    const auto readable = [fd](QObject* context, std::function<void()> wake) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context);
+        QObject::connect(notifier, &QSocketNotifier::activated, context, std::move(wake));
+    };
+    for (;;) {
+        const auto remaining = timeout - std::chrono::milliseconds(clock.elapsed());
+        if (remaining <= std::chrono::milliseconds(0))
+            co_return std::nullopt;
+        if (co_await EchoWait(owner, remaining, readable) != EchoWait::Outcome::Woken)
+            co_return std::nullopt;
+        std::optional<EchoReply> reply =
+            raw ? readRawSocket(fd, received, identifier, sequence) : readPingSocket(fd, received, sequence);
+        if (reply) {
+            reply->roundTripTime = std::uint32_t(clock.elapsed());
+            co_return reply;
+        }
+    }
+}

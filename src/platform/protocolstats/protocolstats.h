@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/interfaces/linuxinterfacetable.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// Counters of one MIB group by the kernel's field name ("ActiveOpens"), each
+// the kernel's decimal text as it gives it: counters are unsigned 64-bit,
+// a few fields (Tcp MaxConn) are signed and may read -1.
+class MibCounters
+{
+public:
+    void insert(const QString& name, const QString& value) { mValues.insert(name, value); }
+    bool contains(const QString& name) const { return mValues.contains(name); }
+    // "0" for a counter the kernel does not keep.
+    QString value(const QString& name) const { return mValues.value(name, QStringLiteral("0")); }
+    qsizetype size() const { return mValues.size(); }
+
+    friend bool operator==(const MibCounters&, const MibCounters&) = default;
+
+private:
+    QHash<QString, QString> mValues;
+};
+
+// The protocol counters of the system, one group a call, so that a window
+// that shows one group reads only what that group needs. Besides the
+// /proc/net/snmp fields of its group, each carries counts of table entries:
+//   tcp()  "Entries"     IPv4 TCP sockets in the connection table
+//   ip()   "Interfaces", "Addresses" (IPv4), "Routes" (IPv4 main table)
+//   udp()  "Sockets"     IPv4 UDP sockets
+// Nothing when the group cannot be read.
+class ProtocolStatistics
+{
+public:
+    virtual ~ProtocolStatistics() = default;
+    virtual std::optional<MibCounters> tcp() const = 0;
+    virtual std::optional<MibCounters> ip() const = 0;
+    virtual std::optional<MibCounters> udp() const = 0;
+    virtual std::optional<MibCounters> icmp() const = 0;
+};
+
+// Reads /proc/net/snmp, /proc/net/sockstat, /proc/net/route, the kernel's
+// link dump and the addresses of the process's network namespace.
+class LinuxProtocolStatistics : public ProtocolStatistics
+{
+public:
+    std::optional<MibCounters> tcp() const override;
+    std::optional<MibCounters> ip() const override;
+    std::optional<MibCounters> udp() const override;
+    std::optional<MibCounters> icmp() const override;
+
+private:
+    // Kept between reads: it dumps the links again only after the kernel
+    // announced a change.
+    mutable LinuxInterfaceTable mLinks;
+};
+
+// One group ("Tcp", "Ip", "Udp", "Icmp") of /proc/net/snmp text. The file
+// holds each group as a line of field names and a line of values, both
+// starting with "Group:"; fields are matched by name, since kernels add
+// fields. Nothing when the group is missing or its lines do not pair up.
+std::optional<MibCounters> snmpGroup(const QByteArray& text, const QByteArray& group);
+
+// Sockets of a protocol line of /proc/net/sockstat ("TCP: inuse 3 orphan 0
+// tw 2 alloc 5 mem 1"): in use plus those in time wait; -1 when the line is
+// missing.
+qint64 sockstatSockets(const QByteArray& text, const QByteArray& protocol);
+
+// Rows of /proc/net/route text (the heading not counted).
+qint64 procNetRouteCount(const QByteArray& text);

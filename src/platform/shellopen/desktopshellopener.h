@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/shellopen/shellopener.h"
+
+class DesktopShellOpener : public ShellOpener
+{
+public:
+    bool open(const QUrl& url) override;
+};
