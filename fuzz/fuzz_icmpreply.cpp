@@ -2,7 +2,7 @@
 // a raw socket's packet (IP header first) and a ping socket's ICMP message.
 // Any host on the network can send these. Bytes 0-3 are the identifier and
 // sequence of our request; the rest is the packet.
-#include "platform/icmpreply.h"
+#include "platform/icmp/icmpreply.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // Byte 0 picks the dump (even: links, odd: statistics); byte 1 picks how it
 // arrives (even: one datagram, odd: one message a datagram, the way the
 // kernel splits a long dump); the rest is the answer.
-#include "platform/linkdump.h"
+#include "platform/interfaces/linkdump.h"
 
 #include <linux/netlink.h>
 

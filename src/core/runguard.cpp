@@ -1,4 +1,4 @@
-#include "ui/runguard.h"
+#include "core/runguard.h"
 
 #include "core/yieldtoeventloop.h"
 

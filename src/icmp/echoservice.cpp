@@ -1,8 +1,9 @@
 #include "icmp/echoservice.h"
 
-#include "platform/icmpstatus.h"
+#include "platform/icmp/icmpstatus.h"
 #include "core/procedure.h"
-#include "platform/resolver.h"
+#include "platform/resolver/resolver.h"
+#include "ui/lookuperrornumber.h"
 #include "core/yieldtoeventloop.h"
 
 #include <QPointer>
@@ -158,23 +159,23 @@ QCoro::Task<bool> EchoService::vbGetHostByName()
         if (host.size() > MaxHostLength)
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
     });
-    HostLookup lookup;
+    HostLookup lookup = Failure{LookupError::HostNotFound};
     co_await proc.step([&]() -> QCoro::Task<> { lookup = co_await resolver.lookupHost(host.section(QChar(0), 0, 0)); });
     if (!self)
         co_return false;
     proc.step([&] {
-        if (!lookup.addresses.isEmpty())
+        if (lookup)
             return;
-        mRun.LastMessage = QStringLiteral("Winsock Error %1").arg(lookup.error);
+        mRun.LastMessage = QStringLiteral("Winsock Error %1").arg(lookupErrorNumber(lookup.error()));
         if (mActions.showLookupMessage)
             mActions.showLookupMessage(mRun.LastMessage);
         if (mProfile.lookupFailureSetsFailureFlag)
             mRun.FailureFlag = 1;
     });
     proc.step([&] {
-        if (lookup.addresses.isEmpty())
+        if (!lookup)
             return;
-        mRun.EchoAddress = lookup.addresses.first();
+        mRun.EchoAddress = lookup->first();
         mRun.ResolvedIP = mRun.EchoAddress.toString();
         resolved = true;
     });

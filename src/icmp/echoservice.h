@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/procedure.h"
-#include "platform/icmpecho.h"
+#include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
 
 #include <QCoroTask>

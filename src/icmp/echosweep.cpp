@@ -70,10 +70,10 @@ QCoro::Task<> EchoSweep::sendEcho(SweepProbe* probe)
     if (!self)
         co_return;
     self->lookup = lookup;
-    if (!self->lookup.addresses.isEmpty()) {
+    if (self->lookup) {
         std::optional<EchoReply> reply;
         try {
-            reply = co_await echo.sendEcho(self->lookup.addresses.first(), data, Ttl, EchoService::Timeout, probe);
+            reply = co_await echo.sendEcho(self->lookup->first(), data, Ttl, EchoService::Timeout, probe);
         } catch (const RuntimeError&) {
             // No right to send: the host simply does not answer.
         }

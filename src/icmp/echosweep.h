@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ipv4address.h"
-#include "platform/icmpecho.h"
+#include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
-#include "platform/resolver.h"
+#include "platform/resolver/resolver.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -28,7 +28,7 @@ public:
 
     const QString host;
     // The forward look-up; no request is sent to a host that did not resolve.
-    HostLookup lookup;
+    HostLookup lookup = Failure{LookupError::HostNotFound};
     // Set once the look-up and the request (if any) have ended.
     bool echoDone = false;
     // Nothing when no answer came within the time-out.

@@ -8,7 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "ui/mainwindowaccess.h"
-#include "ui/runguard.h"
+#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>

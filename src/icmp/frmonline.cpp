@@ -7,7 +7,7 @@
 #include "icmp/hostlist.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
-#include "ui/runguard.h"
+#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QHeaderView>
@@ -90,7 +90,7 @@ void FrmOnline::abandonCheck()
 
 void FrmOnline::showResult(QTreeWidgetItem* row, const SweepProbe& probe)
 {
-    if (probe.lookup.addresses.isEmpty()) {
+    if (!probe.lookup) {
         row->setText(1, QStringLiteral("Offline"));
         addOne(Label2_1);
         return;

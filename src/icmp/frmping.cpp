@@ -5,10 +5,10 @@
 #include "ui/imagelists.h"
 #include "core/leadingnumber.h"
 #include "core/numberformat.h"
-#include "platform/resolver.h"
+#include "platform/resolver/resolver.h"
 #include "core/yieldtoeventloop.h"
 #include "ui/blankremover.h"
-#include "ui/runguard.h"
+#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
@@ -112,11 +112,11 @@ QCoro::Task<> FrmPing::cmdPing_Click()
     cmdPing->setText(stopCaption);
     cmdClose->setEnabled(false);
 
-    HostLookup found;
+    HostLookup found = Failure{LookupError::HostNotFound};
     co_await proc.step([&]() -> QCoro::Task<> { found = co_await platform().resolver->lookupHost(Host->text()); });
     if (!run.alive())
         co_return;
-    if (found.addresses.isEmpty()) {
+    if (!found) {
         txtStatus->setPlainText(QStringLiteral("Unable To Resolve Host"));
         co_return;
     }

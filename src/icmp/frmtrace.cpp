@@ -5,14 +5,14 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
 #include "icmp/hostentry.h"
-#include "platform/resolver.h"
+#include "platform/resolver/resolver.h"
 #include "ui/blankremover.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
 #include "ui/rowopener.h"
-#include "ui/runguard.h"
+#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>

@@ -3,10 +3,10 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/hostentry.h"
 #include "platform/platform.h"
-#include "platform/processrunner.h"
+#include "platform/process/processrunner.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
-#include "ui/runguard.h"
+#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QPointer>

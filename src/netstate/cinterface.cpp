@@ -1,6 +1,6 @@
 #include "netstate/cinterface.h"
 
-#include "platform/interfacetable.h"
+#include "platform/interfaces/interfacetable.h"
 
 CInterface CInterface::fromRow(const InterfaceRow& row)
 {

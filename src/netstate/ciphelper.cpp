@@ -1,6 +1,6 @@
 #include "netstate/ciphelper.h"
 
-#include "platform/interfacetable.h"
+#include "platform/interfaces/interfacetable.h"
 #include "ui/dialogs.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcptable.h"
+#include "platform/tcptable/tcptable.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/networkconfig.h"
+#include "platform/networkconfig/networkconfig.h"
 #include "ui/toolwindow.h"
 #include "ui_frmipconfig.h"
 

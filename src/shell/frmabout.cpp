@@ -1,8 +1,8 @@
 #include "shell/frmabout.h"
 
 #include "core/version.h"
-#include "platform/osrelease.h"
-#include "platform/shellopener.h"
+#include "platform/osrelease/osrelease.h"
+#include "platform/shellopen/shellopener.h"
 #include "shell/appsettings.h"
 #include "ui/imagelists.h"
 #include "ui/windowframe.h"

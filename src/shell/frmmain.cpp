@@ -5,7 +5,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
-#include "platform/localhost.h"
+#include "platform/localhost/localhost.h"
 #include "platform/platform.h"
 #include "icmp/registericmptools.h"
 #include "netstate/registernetstatetools.h"
@@ -14,8 +14,8 @@
 #include "addressing/registeraddressingtools.h"
 #include "shell/registershelltools.h"
 #include "ui/reportwindow.h"
-#include "platform/shellopener.h"
-#include "platform/soundplayer.h"
+#include "platform/shellopen/shellopener.h"
+#include "platform/sound/soundplayer.h"
 #include "core/yieldtoeventloop.h"
 
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/icmpecho.h"
+#include "platform/icmp/icmpecho.h"
 
 #include <QList>
 #include <deque>

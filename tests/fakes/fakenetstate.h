@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/networkconfig.h"
-#include "platform/protocolstats.h"
-#include "platform/tcptable.h"
+#include "platform/networkconfig/networkconfig.h"
+#include "platform/protocolstats/protocolstats.h"
+#include "platform/tcptable/tcptable.h"
 
 #include <functional>
 

@@ -6,18 +6,19 @@ QCoro::Task<HostLookup> FakeResolver::lookupHost(QString name)
 {
     lookups << name;
     co_await QCoro::sleepFor(delays.value(name));
-    HostLookup result;
+    QList<Ipv4Address> addresses;
     if (const auto dotted = Ipv4Address::parse(name)) {
-        result.addresses << *dotted;
+        addresses << *dotted;
     } else {
         for (const QString& text : hosts.value(name)) {
             if (const auto address = Ipv4Address::parse(text))
-                result.addresses << *address;
+                addresses << *address;
         }
     }
-    result.error = result.addresses.isEmpty() ? notFoundError : 0;
     ++answered;
-    co_return result;
+    if (addresses.isEmpty())
+        co_return Failure{notFoundError};
+    co_return addresses;
 }
 
 QCoro::Task<QString> FakeResolver::lookupAddress(Ipv4Address address)

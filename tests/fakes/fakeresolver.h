@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/resolver.h"
+#include "platform/resolver/resolver.h"
 
 #include <QMap>
 #include <QStringList>
@@ -19,7 +19,7 @@ public:
     QMap<QString, QStringList> hosts{{QStringLiteral("localhost"), {QStringLiteral("127.0.0.1")}}};
     // Dotted address -> name.
     QMap<QString, QString> names;
-    int notFoundError = HostNotFound;
+    LookupError notFoundError = LookupError::HostNotFound;
     // Name or dotted address -> how long its look-up takes.
     QMap<QString, std::chrono::milliseconds> delays;
 

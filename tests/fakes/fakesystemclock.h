@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/systemclock.h"
+#include "platform/clock/systemclock.h"
 
 #include <QDateTime>
 #include <QList>

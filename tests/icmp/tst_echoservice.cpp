@@ -1,7 +1,8 @@
 #include "icmp/echoservice.h"
-#include "platform/icmpstatus.h"
-#include "platform/linuxicmpecho.h"
-#include "platform/linuxresolver.h"
+#include "platform/icmp/icmpstatus.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "platform/resolver/linuxresolver.h"
+#include "ui/lookuperrornumber.h"
 #include "icmp/skipwithouticmp.h"
 
 #include <QCoroTask>
@@ -148,8 +149,8 @@ private Q_SLOTS:
         QFETCH(int, error);
         LinuxResolver resolver;
         const auto found = await(resolver.lookupHost(name));
-        QCOMPARE(found.addresses.isEmpty() ? QString() : found.addresses.first().toString(), first);
-        QCOMPARE(found.error, error);
+        QCOMPARE(found ? found->first().toString() : QString(), first);
+        QCOMPARE(found ? 0 : lookupErrorNumber(found.error()), error);
     }
 };
 

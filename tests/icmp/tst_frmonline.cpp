@@ -5,7 +5,7 @@
 #include "icmp/hostlist.h"
 #include "icmp/onlinewindow.h"
 #include "icmp/skipwithouticmp.h"
-#include "platform/linuxicmpecho.h"
+#include "platform/icmp/linuxicmpecho.h"
 
 #include <QAccessible>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
-#include "platform/icmpstatus.h"
-#include "platform/linuxicmpecho.h"
-#include "platform/linuxresolver.h"
+#include "platform/icmp/icmpstatus.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "platform/resolver/linuxresolver.h"
 #include "icmp/pingwindow.h"
 #include "icmp/skipwithouticmp.h"
 

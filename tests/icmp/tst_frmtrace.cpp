@@ -3,7 +3,7 @@
 #include "fakes/windowfixture.h"
 #include "icmp/frmtracemenu.h"
 #include "icmp/tracewindow.h"
-#include "platform/icmpstatus.h"
+#include "platform/icmp/icmpstatus.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
 

@@ -4,8 +4,8 @@
 #include "icmp/frmipscan.h"
 #include "icmp/ipscanwindow.h"
 #include "lab/labtest.h"
-#include "platform/linuxicmpecho.h"
-#include "platform/linuxresolver.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "platform/resolver/linuxresolver.h"
 #include "icmp/watchedecho.h"
 
 #include <QElapsedTimer>

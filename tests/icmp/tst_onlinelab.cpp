@@ -5,8 +5,8 @@
 #include "icmp/onlinewindow.h"
 #include "icmp/watchedecho.h"
 #include "lab/labtest.h"
-#include "platform/linuxicmpecho.h"
-#include "platform/linuxresolver.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "platform/resolver/linuxresolver.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "icmp/echoservice.h"
 #include "icmp/frmping.h"
 #include "lab/labtest.h"
-#include "platform/linuxicmpecho.h"
-#include "platform/linuxresolver.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "platform/resolver/linuxresolver.h"
 #include "icmp/pingwindow.h"
 
 #include <QElapsedTimer>

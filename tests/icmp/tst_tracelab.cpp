@@ -1,7 +1,7 @@
 #include "fakes/windowfixture.h"
 #include "icmp/echoservice.h"
 #include "lab/labtest.h"
-#include "platform/linuxicmpecho.h"
+#include "platform/icmp/linuxicmpecho.h"
 #include "icmp/tracewindow.h"
 
 #include <QElapsedTimer>

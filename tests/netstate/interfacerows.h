@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/interfacetable.h"
+#include "platform/interfaces/interfacetable.h"
 
 // Rows for the fake interface table: lo first, as the kernel lists it.
 inline InterfaceRow interfaceRow(int index, const char* name, int type, quint64 received = 0, quint64 sent = 0)

@@ -1,8 +1,8 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "netstate/frmipconfig.h"
-#include "platform/nameservers.h"
-#include "platform/networkconfig.h"
+#include "platform/networkconfig/nameservers.h"
+#include "platform/networkconfig/networkconfig.h"
 #include "sockets/privatenetwork.h"
 
 #include <QAccessible>

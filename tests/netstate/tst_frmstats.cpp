@@ -2,8 +2,8 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "netstate/frmstats.h"
-#include "platform/protocolstats.h"
-#include "platform/tcptable.h"
+#include "platform/protocolstats/protocolstats.h"
+#include "platform/tcptable/tcptable.h"
 #include "sockets/privatenetwork.h"
 
 #include <QApplication>

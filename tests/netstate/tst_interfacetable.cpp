@@ -5,7 +5,7 @@
 #include "netstate/ciphelper.h"
 
 #include "fakes/scripteddialogs.h"
-#include "platform/linuxinterfacetable.h"
+#include "platform/interfaces/linuxinterfacetable.h"
 
 #include <QCoreApplication>
 #include <QProcess>

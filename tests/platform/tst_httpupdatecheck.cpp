@@ -1,4 +1,4 @@
-#include "platform/httpupdatecheck.h"
+#include "platform/update/httpupdatecheck.h"
 
 #include "fakes/cannedhttpserver.h"
 #include "fakes/fakeplatform.h"

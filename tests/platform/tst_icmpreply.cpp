@@ -1,5 +1,5 @@
-#include "platform/icmpreply.h"
-#include "platform/icmpstatus.h"
+#include "platform/icmp/icmpreply.h"
+#include "platform/icmp/icmpstatus.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/linkdump.h"
+#include "platform/interfaces/linkdump.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/interfacetype.h"
-#include "platform/nameservers.h"
+#include "platform/interfaces/interfacetype.h"
+#include "platform/networkconfig/nameservers.h"
 
 #include <QTemporaryDir>
 #include <QTest>

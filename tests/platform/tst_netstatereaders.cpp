@@ -1,6 +1,6 @@
-#include "platform/networkconfig.h"
-#include "platform/protocolstats.h"
-#include "platform/tcptable.h"
+#include "platform/networkconfig/networkconfig.h"
+#include "platform/protocolstats/protocolstats.h"
+#include "platform/tcptable/tcptable.h"
 
 #include <QFile>
 #include <QTest>

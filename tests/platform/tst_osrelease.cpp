@@ -1,4 +1,4 @@
-#include "platform/osrelease.h"
+#include "platform/osrelease/osrelease.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
-#include "platform/osrelease.h"
+#include "platform/osrelease/osrelease.h"
 #include "shell/appsettings.h"
 #include "shell/frmwebupdate.h"
 #include "shell/registershelltools.h"

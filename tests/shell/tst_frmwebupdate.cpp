@@ -3,7 +3,7 @@
 #include "fakes/cannedhttpserver.h"
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
-#include "platform/httpupdatecheck.h"
+#include "platform/update/httpupdatecheck.h"
 #include "shell/appsettings.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
