@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -27,6 +28,13 @@ template <typename T, typename E>
 class [[nodiscard]] Result
 {
 public:
+    // A value-initialised value, as std::expected has (QCoro::waitFor needs
+    // one to hand out an awaited result).
+    Result()
+        requires std::is_default_constructible_v<T>
+        : mState(std::in_place_index<0>)
+    {
+    }
     Result(T value)
         : mState(std::in_place_index<0>, std::move(value))
     {
