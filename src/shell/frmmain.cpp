@@ -7,13 +7,8 @@
 #include "ui/imagelists.h"
 #include "platform/localhost/localhost.h"
 #include "platform/platform.h"
-#include "icmp/registericmptools.h"
-#include "netstate/registernetstatetools.h"
 #include "netstate/trafficindicator.h"
-#include "sockets/registersockettools.h"
-#include "addressing/registeraddressingtools.h"
-#include "shell/registershelltools.h"
-#include "ui/reportwindow.h"
+#include "shell/tooltable.h"
 #include "platform/shellopen/shellopener.h"
 #include "platform/sound/soundplayer.h"
 #include "core/yieldtoeventloop.h"
@@ -36,12 +31,6 @@ namespace {
 
 const QSize designedSize(1120, 780);
 
-struct ToolbarButton
-{
-    const char* tooltip;
-    int icon; // position in ImageList3
-};
-
 } // namespace
 
 FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
@@ -59,12 +48,7 @@ FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
     mMdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mMdiArea);
 
-    ReportWindow::registerInstances(mTools);
-    registerIcmpTools(mTools);
-    registerSocketTools(mTools);
-    registerNetstateTools(mTools);
-    registerAddressingTools(mTools);
-    registerShellTools(mTools, mSettings);
+    registerTools(mTools, mSettings);
 
     createMenus();
     createToolbars();
@@ -80,29 +64,16 @@ FrmMain::FrmMain(const Platform& platform, Dialogs& dialogs)
 
 FrmMain::~FrmMain() = default;
 
-QAction* FrmMain::addToolItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                              Tool tool)
-{
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::ApplicationShortcut);
-    connect(action, &QAction::triggered, this, [this, tool] { mTools.OpenToolWindow(tool); });
-    return action;
-}
-
 void FrmMain::createMenus()
 {
     auto named = [](QAction* action, const char* name) {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    auto separator = [&](QMenu* menu, const char* name) { named(menu->addSeparator(), name); };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("MenuFile"));
-    QAction* menuExit = named(file->addAction(QStringLiteral("Exit")), "MenuExit");
-    connect(menuExit, &QAction::triggered, this, &QWidget::close);
+    addEntries(file, MainMenu::File);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("MenuView"));
@@ -114,40 +85,12 @@ void FrmMain::createMenus()
         toggle->setCheckable(true);
         toggle->setChecked(true);
     }
-    separator(view, "line1");
-    QAction* menuSettings = named(view->addAction(QStringLiteral("Settings...")), "MenuSettings");
-    connect(menuSettings, &QAction::triggered, this, [this] { mTools.OpenToolWindow(Tool::FrmSettings); });
+    named(view->addSeparator(), "line1");
+    addEntries(view, MainMenu::View);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("MenuTools"));
-    QAction* menuBandwidth = addToolItem(tools, "MenuBandwidth", QStringLiteral("Bandwidth Monitor"),
-                                         Qt::Key_F1, Tool::FrmBandwidth);
-    QAction* menuIpScan = addToolItem(tools, "MenuIpScan", QStringLiteral("IP Address Scanner"),
-                                      Qt::CTRL | Qt::Key_F1, Tool::FrmIpScan);
-    QAction* menuIP = addToolItem(tools, "MenuIP", QStringLiteral("IP Calculator"), Qt::CTRL | Qt::Key_F2,
-                                  Tool::FrmIpCalc);
-    QAction* menuIPConvert = addToolItem(tools, "MenuIPConvert", QStringLiteral("IP Converter"),
-                                         Qt::CTRL | Qt::Key_F3, Tool::FrmIpConvert);
-    QAction* menuNetstat = addToolItem(tools, "MenuNetstat", QStringLiteral("NetStat"), Qt::Key_F2,
-                                       Tool::FrmNetStat3);
-    QAction* menuOnOffLine = addToolItem(tools, "MenuOnOffLine", QStringLiteral("Online - Offline Checker"),
-                                         Qt::Key_F3, Tool::FrmOnline);
-    QAction* menuPing = addToolItem(tools, "MenuPing", QStringLiteral("Ping"), Qt::Key_F4, Tool::FrmPing);
-    QAction* meunPortListener = addToolItem(tools, "MeunPortListener", QStringLiteral("Port Listener"),
-                                            Qt::Key_F5, Tool::FrmPortListen);
-    QAction* menuPortScan = addToolItem(tools, "MenuPortScan", QStringLiteral("Port Scanner"), Qt::Key_F6,
-                                        Tool::FrmPortScanner);
-    QAction* menuResolve = addToolItem(tools, "MenuResolve", QStringLiteral("Resolve Host && IP"), Qt::Key_F7,
-                                       Tool::FrmResolve);
-    QAction* menuIPConfig = addToolItem(tools, "menuIPConfig", QStringLiteral("TCP/IP Configuration"),
-                                        Qt::CTRL | Qt::Key_F7, Tool::FrmIpConfig);
-    QAction* menuTime = addToolItem(tools, "MenuTime", QStringLiteral("Time Sync"), Qt::Key_F8, Tool::FrmTime);
-    QAction* menuTrace = addToolItem(tools, "MenuTrace", QStringLiteral("Trace Route"), Qt::Key_F9,
-                                     Tool::FrmTraceMenu);
-    QAction* mwnuWhois = addToolItem(tools, "MwnuWhois", QStringLiteral("Whois && MX Lookup"), Qt::Key_F11,
-                                     Tool::FrmWhois);
-    separator(tools, "line3");
-    QAction* menuStats = addToolItem(tools, "MenuStats", QStringLiteral("Stats..."), Qt::Key_F12, Tool::FrmStats);
+    addEntries(tools, MainMenu::Tools);
 
     mWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     mWindowMenu->setObjectName(QStringLiteral("MenuWindow"));
@@ -162,22 +105,7 @@ void FrmMain::createMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MenuHelp"));
-    QAction* menuAbout = named(help->addAction(QStringLiteral("About...")), "MenuAbout");
-    connect(menuAbout, &QAction::triggered, this, [this] { mTools.OpenToolWindow(Tool::frmAbout); });
-    separator(help, "Line2");
-    QAction* menuCheck = named(help->addAction(QStringLiteral("Check For Update...")), "MenuCheck");
-    connect(menuCheck, &QAction::triggered, this, [this] { mTools.OpenToolWindow(Tool::frmWebUpdate); });
-    separator(help, "linea");
-    QAction* menuWeb = named(help->addAction(QStringLiteral("Web Page...")), "MenuWeb");
-    connect(menuWeb, &QAction::triggered, this, [this] { mPlatform.shell->open(QUrl(MakerWebPage)); });
-    QAction* menuBug = named(help->addAction(QStringLiteral("Bug Report...")), "MenuBug");
-    connect(menuBug, &QAction::triggered, this, [this] { mPlatform.shell->open(QUrl(BugReportAddress)); });
-    separator(help, "line4");
-
-    mToolbar1Actions = {menuBandwidth, menuIpScan,    menuIP,       menuIPConvert,    menuNetstat,
-                        menuOnOffLine, menuPing,      meunPortListener, menuPortScan, menuResolve};
-    mToolbar2Actions = {menuIPConfig, menuTime,  menuTrace, mwnuWhois, menuStats,
-                        menuSettings, menuCheck, menuWeb,   menuAbout, menuExit};
+    addEntries(help, MainMenu::Help);
 
     // The View items are created before the bars; they find them through
     // these members once createToolbars() has run.
@@ -185,24 +113,59 @@ void FrmMain::createMenus()
     connect(menuViewLeft, &QAction::toggled, this, [this](bool on) { Toolbar2->setVisible(on); });
 }
 
+// The table's items of one menu, in the table's order; each one a tool bar
+// button stands for is kept at the button's position.
+void FrmMain::addEntries(QMenu* menu, MainMenu which)
+{
+    for (const ToolEntry& entry : toolTable()) {
+        if (entry.menu != which)
+            continue;
+        QAction* action = menu->addAction(QString::fromLatin1(entry.caption));
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.shortcut != QKeyCombination()) {
+            action->setShortcut(entry.shortcut);
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        connect(action, &QAction::triggered, this, [this, &entry] { run(entry); });
+        if (entry.separatorAfter)
+            menu->addSeparator()->setObjectName(QString::fromLatin1(entry.separatorAfter));
+        if (entry.toolbar == Toolbar::Toolbar1)
+            mToolbar1Actions.at(entry.position - 1) = action;
+        else if (entry.toolbar == Toolbar::Toolbar2)
+            mToolbar2Actions.at(entry.position - 1) = action;
+    }
+}
+
+void FrmMain::run(const ToolEntry& entry)
+{
+    switch (entry.command) {
+    case Command::OpenTool:
+        mTools.OpenToolWindow(entry.tool);
+        break;
+    case Command::Exit:
+        close();
+        break;
+    case Command::OpenWebPage:
+        mPlatform.shell->open(QUrl(MakerWebPage));
+        break;
+    case Command::SendBugReport:
+        mPlatform.shell->open(QUrl(BugReportAddress));
+        break;
+    }
+}
+
 void FrmMain::createToolbars()
 {
-    static const ToolbarButton toolbar1Buttons[] = {
-        {"Bandwidth Monitor", 2},       {"IP Address Scanner", 20}, {"IP Calculator", 16}, {"IP Converter", 18},
-        {"NetStat", 1},                 {"Online - Offline Checker", 3}, {"Ping", 4},      {"Port Listener", 5},
-        {"Port Scanner", 6},            {"Resolve Host && IP", 7},
-    };
-    static const ToolbarButton toolbar2Buttons[] = {
-        {"TCP/IP Configuration", 17}, {"Time Sync", 18},     {"Trace Route", 9}, {"Whois && MX Lookup", 10},
-        {"Stats", 21},                {"Settings", 11},      {"Check For Update", 8}, {"Web Page", 12},
-        {"About Halvix", 13},         {"Exit", 14},
-    };
-
-    auto makeBar = [this](const char* name, Qt::ToolBarArea area, const ToolbarButton (&buttons)[10],
-                          void (FrmMain::*click)(int)) {
+    auto makeBar = [this](Toolbar which, Qt::ToolBarArea area, void (FrmMain::*click)(int)) {
+        const QString name = which == Toolbar::Toolbar1 ? QStringLiteral("Toolbar1") : QStringLiteral("Toolbar2");
+        std::array<const ToolEntry*, 10> buttons{};
+        for (const ToolEntry& entry : toolTable()) {
+            if (entry.toolbar == which)
+                buttons.at(entry.position - 1) = &entry;
+        }
         auto* bar = new QToolBar(this);
-        bar->setObjectName(QString::fromLatin1(name));
-        bar->setWindowTitle(QString::fromLatin1(name));
+        bar->setObjectName(name);
+        bar->setWindowTitle(name);
         bar->setOrientation(Qt::Vertical);
         bar->setMovable(false);
         bar->setFloatable(false);
@@ -210,18 +173,19 @@ void FrmMain::createToolbars()
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         bar->setContextMenuPolicy(Qt::PreventContextMenu);
         for (int position = 1; position <= 10; ++position) {
-            const ToolbarButton& button = buttons[position - 1];
-            QAction* action = bar->addAction(ImageList3::icon(button.icon), QString::fromLatin1(button.tooltip));
-            action->setObjectName(QStringLiteral("%1_button%2").arg(QString::fromLatin1(name)).arg(position));
+            const ToolEntry& button = *buttons[position - 1];
             // Tooltips are shown as written, "&&" included.
-            action->setToolTip(QString::fromLatin1(button.tooltip));
+            const QString tooltip = QString::fromLatin1(button.tooltip ? button.tooltip : button.caption);
+            QAction* action = bar->addAction(ImageList3::icon(button.icon), tooltip);
+            action->setObjectName(QStringLiteral("%1_button%2").arg(name).arg(position));
+            action->setToolTip(tooltip);
             connect(action, &QAction::triggered, this, [this, click, position] { (this->*click)(position); });
         }
         addToolBar(area, bar);
         return bar;
     };
-    Toolbar1 = makeBar("Toolbar1", Qt::LeftToolBarArea, toolbar1Buttons, &FrmMain::Toolbar1_ButtonClick);
-    Toolbar2 = makeBar("Toolbar2", Qt::RightToolBarArea, toolbar2Buttons, &FrmMain::Toolbar2_ButtonClick);
+    Toolbar1 = makeBar(Toolbar::Toolbar1, Qt::LeftToolBarArea, &FrmMain::Toolbar1_ButtonClick);
+    Toolbar2 = makeBar(Toolbar::Toolbar2, Qt::RightToolBarArea, &FrmMain::Toolbar2_ButtonClick);
 }
 
 void FrmMain::createStatusBar()

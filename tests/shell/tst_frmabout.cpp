@@ -5,7 +5,7 @@
 #include "platform/osrelease/osrelease.h"
 #include "shell/appsettings.h"
 #include "shell/frmwebupdate.h"
-#include "shell/registershelltools.h"
+#include "shell/tooltable.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -21,7 +21,7 @@ class TestFrmAbout : public QObject
 
     frmAbout* openAbout(WindowFixture& f)
     {
-        registerShellTools(f.tools(), settings);
+        registerTools(f.tools(), settings);
         auto* w = f.tools().OpenToolWindow<frmAbout>(Tool::frmAbout);
         if (!w)
             qFatal("no About box");

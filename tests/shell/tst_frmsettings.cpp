@@ -3,7 +3,7 @@
 #include "fakes/windowchecks.h"
 #include "fakes/windowfixture.h"
 #include "shell/frmmain.h"
-#include "shell/registershelltools.h"
+#include "shell/tooltable.h"
 #include "shell/settingsstore.h"
 #include "ui/imagelists.h"
 
@@ -22,7 +22,7 @@ class TestFrmSettings : public QObject
     FrmSettings* openSettings(WindowFixture& f)
     {
         if (!f.tools().isRegistered(Tool::FrmSettings))
-            registerShellTools(f.tools(), settings);
+            registerTools(f.tools(), settings);
         auto* w = f.tools().OpenToolWindow<FrmSettings>(Tool::FrmSettings);
         if (!w)
             qFatal("no Settings window");

@@ -7,7 +7,7 @@
 #include "shell/appsettings.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
-#include "shell/registershelltools.h"
+#include "shell/tooltable.h"
 #include "shell/settingsstore.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@ class TestFrmWebUpdate : public QObject
     frmWebUpdate* openWithRealCheck(WindowFixture& f, HttpUpdateChecker& checker)
     {
         f.platform.updates = &checker;
-        registerShellTools(f.tools(), settings);
+        registerTools(f.tools(), settings);
         auto* w = f.tools().OpenToolWindow<frmWebUpdate>(Tool::frmWebUpdate);
         if (!w)
             qFatal("no update window");
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void showsItsTexts()
     {
         WindowFixture f;
-        registerShellTools(f.tools(), settings);
+        registerTools(f.tools(), settings);
         auto* w = f.tools().OpenToolWindow<frmWebUpdate>(Tool::frmWebUpdate);
         QCOMPARE(w->windowTitle(), QStringLiteral("Web Update"));
         QCOMPARE(child<QPushButton>(w, "Command1")->text(), QStringLiteral("Web Update"));
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         WindowFixture f;
-        registerShellTools(f.tools(), settings);
+        registerTools(f.tools(), settings);
         QPointer<frmWebUpdate> w = f.tools().OpenToolWindow<frmWebUpdate>(Tool::frmWebUpdate);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

@@ -1,6 +1,0 @@
-#pragma once
-
-class ToolRegistry;
-
-// Tells the registry how to make each tool window of this folder.
-void registerNetstateTools(ToolRegistry& tools);
