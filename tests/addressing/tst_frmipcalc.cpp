@@ -1,8 +1,8 @@
 #include "addressing/frmipcalc.h"
 #include "addressing/subnetlistdelegate.h"
-#include "fakes/windowfixture.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 #include "ui/reportwindow.h"
-#include "fakes/windowchecks.h"
 
 #include <QApplication>
 #include <QGroupBox>

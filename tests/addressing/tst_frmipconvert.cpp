@@ -1,6 +1,6 @@
 #include "addressing/frmipconvert.h"
-#include "fakes/windowfixture.h"
-#include "fakes/windowchecks.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "core/procedure.h"
-#include "fakes/scripteddialogs.h"
 #include "core/yieldtoeventloop.h"
+#include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakes/windowfixture.h"
 #include "icmp/frmonline.h"
+#include "support/windowfixture.h"
 
 #include <QLabel>
 #include <QProgressBar>

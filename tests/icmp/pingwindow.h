@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
+#include "support/windowfixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

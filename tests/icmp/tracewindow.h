@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakes/windowfixture.h"
 #include "icmp/frmtrace.h"
+#include "support/windowfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "fakes/windowfixture.h"
 #include "icmp/frmtrace2.h"
 #include "icmp/frmtracemenu.h"
-#include "fakes/windowchecks.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
-#include "fakes/windowfixture.h"
 #include "icmp/frmtrace2.h"
-#include "lab/labtest.h"
+#include "support/environment.h"
+#include "support/labtest.h"
+#include "support/windowfixture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -36,7 +37,7 @@ class TestConsoleTraceLab : public QObject
 private Q_SLOTS:
     void init()
     {
-        LAB_REQUIRED();
+        requireEnvironment(Need::Lab);
         f = std::make_unique<WindowFixture>();
         w = f->open<FrmTrace2>(Tool::FrmTrace2);
     }

@@ -2,8 +2,8 @@
 #include "platform/icmp/icmpstatus.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
+#include "support/environment.h"
 #include "ui/lookuperrornumber.h"
-#include "icmp/skipwithouticmp.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -120,7 +120,7 @@ private Q_SLOTS:
     {
         QFETCH(int, size);
         LinuxIcmpEcho echo;
-        SKIP_WITHOUT_ICMP_ACCESS(echo);
+        requireEnvironment(Need::Icmp);
         const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms, nullptr));
         QVERIFY(reply);
         const EchoReply& r = *reply;

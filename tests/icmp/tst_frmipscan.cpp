@@ -1,7 +1,7 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "icmp/frmipscan.h"
 #include "icmp/ipscanwindow.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "icmp/frmonline.h"
 #include "icmp/frmonlinelist.h"
 #include "icmp/hostlist.h"
 #include "icmp/onlinewindow.h"
-#include "icmp/skipwithouticmp.h"
 #include "platform/icmp/linuxicmpecho.h"
+#include "support/environment.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -233,7 +233,7 @@ private Q_SLOTS:
     void twoChecksOfAnOnlineRowAddUp()
     {
         LinuxIcmpEcho echo;
-        SKIP_WITHOUT_ICMP_ACCESS(echo);
+        requireEnvironment(Need::Icmp);
         f->platform.echo = &echo;
         // The registry made in init() holds the fake echo.
         f->closeAll();

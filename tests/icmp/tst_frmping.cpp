@@ -1,11 +1,11 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "icmp/frmping.h"
+#include "icmp/pingwindow.h"
 #include "platform/icmp/icmpstatus.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
-#include "icmp/pingwindow.h"
-#include "icmp/skipwithouticmp.h"
+#include "support/environment.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         // The real socket and resolver; a dotted address needs no look-up.
         LinuxIcmpEcho echo;
-        SKIP_WITHOUT_ICMP_ACCESS(echo);
+        requireEnvironment(Need::Icmp);
         LinuxResolver resolver;
         f->closeAll();
         f->platform.echo = &echo;

@@ -1,9 +1,9 @@
 #include "core/yieldtoeventloop.h"
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "icmp/frmtracemenu.h"
 #include "icmp/tracewindow.h"
 #include "platform/icmp/icmpstatus.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
 

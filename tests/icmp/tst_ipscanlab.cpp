@@ -1,12 +1,13 @@
-#include "fakes/windowfixture.h"
 #include "icmp/echoservice.h"
 #include "icmp/echosweep.h"
 #include "icmp/frmipscan.h"
 #include "icmp/ipscanwindow.h"
-#include "lab/labtest.h"
+#include "icmp/watchedecho.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
-#include "icmp/watchedecho.h"
+#include "support/environment.h"
+#include "support/labtest.h"
+#include "support/windowfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,7 +47,7 @@ class TestIpScanLab : public QObject
 private Q_SLOTS:
     void init()
     {
-        LAB_REQUIRED();
+        requireEnvironment(Need::Lab);
         // A fresh echo picks its kind of socket anew.
         echo = std::make_unique<LinuxIcmpEcho>();
         watched = std::make_unique<WatchedEcho>(*echo);

@@ -1,12 +1,13 @@
-#include "fakes/windowfixture.h"
 #include "icmp/echoservice.h"
 #include "icmp/frmonline.h"
 #include "icmp/hostlist.h"
 #include "icmp/onlinewindow.h"
 #include "icmp/watchedecho.h"
-#include "lab/labtest.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
+#include "support/environment.h"
+#include "support/labtest.h"
+#include "support/windowfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,7 +30,7 @@ class TestOnlineLab : public QObject
 private Q_SLOTS:
     void init()
     {
-        LAB_REQUIRED();
+        requireEnvironment(Need::Lab);
         HostList::setFolder(dir.path());
         f = std::make_unique<WindowFixture>();
         f->platform.echo = &watched;

@@ -1,10 +1,11 @@
-#include "fakes/windowfixture.h"
 #include "icmp/echoservice.h"
 #include "icmp/frmping.h"
-#include "lab/labtest.h"
+#include "icmp/pingwindow.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
-#include "icmp/pingwindow.h"
+#include "support/environment.h"
+#include "support/labtest.h"
+#include "support/windowfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,7 +56,7 @@ class TestPingLab : public QObject
 private Q_SLOTS:
     void init()
     {
-        LAB_REQUIRED();
+        requireEnvironment(Need::Lab);
         // A fresh echo picks its kind of socket anew.
         echo = std::make_unique<LinuxIcmpEcho>();
         f = std::make_unique<WindowFixture>();

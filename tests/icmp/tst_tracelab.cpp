@@ -1,8 +1,9 @@
-#include "fakes/windowfixture.h"
 #include "icmp/echoservice.h"
-#include "lab/labtest.h"
-#include "platform/icmp/linuxicmpecho.h"
 #include "icmp/tracewindow.h"
+#include "platform/icmp/linuxicmpecho.h"
+#include "support/environment.h"
+#include "support/labtest.h"
+#include "support/windowfixture.h"
 
 #include <QElapsedTimer>
 
@@ -22,7 +23,7 @@ class TestTraceLab : public QObject
 private Q_SLOTS:
     void init()
     {
-        LAB_REQUIRED();
+        requireEnvironment(Need::Lab);
         f = std::make_unique<WindowFixture>();
         f->fakes.resolver.names = {{Lab::Router1, "router1.lab"}, {Lab::Router2, "router2.lab"}, {Lab::Target, "target.lab"}};
         f->platform.echo = &echo;

@@ -7,15 +7,15 @@ set(HALVIX_LAB_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME lab_up COMMAND ${HALVIX_LAB_DIR}/lab-up.sh)
 add_test(NAME lab_down COMMAND ${HALVIX_LAB_DIR}/lab-down.sh)
-set_tests_properties(lab_up PROPERTIES FIXTURES_SETUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60)
-set_tests_properties(lab_down PROPERTIES FIXTURES_CLEANUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(lab_up PROPERTIES FIXTURES_SETUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS lab)
+set_tests_properties(lab_down PROPERTIES FIXTURES_CLEANUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS lab)
 
 # A Qt Test run inside the lab's client namespace. The lab tests share one
 # lab and switch its parts, so they never run side by side.
 function(halvix_add_lab_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} halvix_fakes Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} halvix_support Qt6::Test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${HALVIX_LAB_DIR}/lab-exec.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES

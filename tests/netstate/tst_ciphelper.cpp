@@ -2,9 +2,9 @@
 #include "netstate/trafficindicator.h"
 
 #include "core/runtimeerror.h"
-#include "fakes/fakeplatform.h"
-#include "fakes/scripteddialogs.h"
 #include "netstate/interfacerows.h"
+#include "support/fakeplatform.h"
+#include "support/scripteddialogs.h"
 
 #include <QTest>
 

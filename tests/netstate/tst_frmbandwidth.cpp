@@ -1,8 +1,8 @@
 #include "netstate/frmbandwidth.h"
 
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "netstate/interfacerows.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 #include "ui/imagelists.h"
 
 #include <QAccessible>

@@ -1,9 +1,10 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "netstate/frmipconfig.h"
 #include "platform/networkconfig/nameservers.h"
 #include "platform/networkconfig/networkconfig.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -154,8 +155,7 @@ private Q_SLOTS:
     // other, with its address and mask, and every link is listed.
     void tunLinkIsListedWithItsAddress()
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP(qPrintable(u"needs a private network namespace: "_qs + privateNetworkFailure()));
+        requireEnvironment(Need::PrivateNetwork);
         if (const QString failure = addTunLink(u"t0"_qs, u"10.77.0.1/30"_qs); !failure.isEmpty())
             QSKIP(qPrintable(u"needs a tun link (root, /dev/net/tun): "_qs + failure));
         LinuxNameServers servers;

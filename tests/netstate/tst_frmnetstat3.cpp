@@ -1,7 +1,8 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "netstate/frmnetstat3.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,13 +24,6 @@
 #include <vector>
 
 namespace {
-
-#define REQUIRE_PRIVATE_NETWORK()                                                                                      \
-    do {                                                                                                               \
-        if (!privateNetworkFailure().isEmpty())                                                                        \
-            QSKIP(qPrintable(QStringLiteral("the table test needs a private network namespace: ")                     \
-                             + privateNetworkFailure()));                                                              \
-    } while (false)
 
 // The real table, with a count of its reads.
 class CountingTcpTable : public TcpTable
@@ -129,7 +123,7 @@ private Q_SLOTS:
 
     void showsListenersAndConnections()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         listen(50000);
         listen(135, QHostAddress::AnyIPv4);
         connectTo(135);
@@ -153,7 +147,7 @@ private Q_SLOTS:
 
     void countsTheListedConnections()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         listen(1025);
         listen(1026);
         open();
@@ -165,7 +159,7 @@ private Q_SLOTS:
     // order, whichever column it is on.
     void sortsByValue()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         for (quint16 port : {135, 1025, 50000, 9})
             listen(port);
         listen(80, QHostAddress(QStringLiteral("127.0.0.10")));
@@ -245,7 +239,7 @@ private Q_SLOTS:
     // though rows were added above both.
     void refreshKeepsScrollAndSelection()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         for (quint16 port = 20000; port < 20300; ++port)
             listen(port);
         open();

@@ -1,10 +1,11 @@
 #include "core/runtimeerror.h"
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "netstate/frmstats.h"
 #include "platform/protocolstats/protocolstats.h"
 #include "platform/tcptable/tcptable.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,13 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-#define REQUIRE_PRIVATE_NETWORK()                                                                                      \
-    do {                                                                                                               \
-        if (!privateNetworkFailure().isEmpty())                                                                        \
-            QSKIP(qPrintable(QStringLiteral("the counters test needs a private network namespace: ")                  \
-                             + privateNetworkFailure()));                                                              \
-    } while (false)
 
 // Sends one echo request to 127.0.0.1 through a ping socket; the kernel
 // answers it itself.
@@ -143,7 +137,7 @@ private Q_SLOTS:
 
     void pingRaisesEchoCounters()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QVERIFY(writeNetworkSetting(u"/proc/sys/net/ipv4/ping_group_range"_qs, "0 2147483647"));
         f->platform.protocolStatistics = &real;
         open();
@@ -161,7 +155,7 @@ private Q_SLOTS:
     // writes a value again.
     void unchangedCountersAreNotRewritten()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         f->platform.protocolStatistics = &real;
         open();
         QTest::qWait(400);
@@ -177,7 +171,7 @@ private Q_SLOTS:
     // number of rows of the connection table.
     void cumulativeConnectionsIsTheTableSize()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         QTcpSocket client;
@@ -196,7 +190,7 @@ private Q_SLOTS:
     // as its address counts as one, and every link of `ip link` counts.
     void tunLinkIsCountedWithItsAddress()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         if (const QString failure = addTunLink(u"t0"_qs, u"10.77.0.1/30"_qs); !failure.isEmpty())
             QSKIP(qPrintable(u"needs a tun link (root, /dev/net/tun): "_qs + failure));
         f->platform.protocolStatistics = &real;

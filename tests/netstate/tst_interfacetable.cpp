@@ -4,8 +4,9 @@
 
 #include "netstate/ciphelper.h"
 
-#include "fakes/scripteddialogs.h"
 #include "platform/interfaces/linuxinterfacetable.h"
+#include "support/environment.h"
+#include "support/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -148,8 +149,7 @@ private Q_SLOTS:
 
     void linkChangesReachTheNextRead()
     {
-        if (::geteuid() != 0)
-            QSKIP("needs root to make network namespaces");
+        requireEnvironment(Need::Root);
         if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
             QSKIP("needs the ip program (iproute2)");
         if (QString why = setUpNamespaces(); !why.isEmpty())
@@ -182,8 +182,7 @@ private Q_SLOTS:
 
     void megabyteOverVethCountsWithoutLoopback()
     {
-        if (::geteuid() != 0)
-            QSKIP("needs root to make network namespaces");
+        requireEnvironment(Need::Root);
         if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
             QSKIP("needs the ip program (iproute2)");
         if (QString why = setUpNamespaces(); !why.isEmpty())

@@ -1,7 +1,7 @@
 #include "platform/update/httpupdatecheck.h"
 
-#include "fakes/cannedhttpserver.h"
-#include "fakes/fakeplatform.h"
+#include "support/cannedhttpserver.h"
+#include "support/fakeplatform.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

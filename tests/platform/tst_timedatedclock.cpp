@@ -1,10 +1,11 @@
-#include "fakes/noclockright.h"
-#include "fakes/windowfixture.h"
 #include "platform/clock/linuxsystemclock.h"
 #include "platform/clock/timedatedclock.h"
 #include "sockets/frmtime.h"
 #include "sockets/localtimeserver.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/noclockright.h"
+#include "support/privatenetwork.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -258,8 +259,7 @@ private Q_SLOTS:
     }
     void theWindowSaysWhatTheServiceAnswered()
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));
+        requireEnvironment(Need::PrivateNetwork);
         QFETCH(bool, owned);
         QFETCH(QString, errorName);
         QFETCH(QString, shown);
@@ -288,8 +288,7 @@ private Q_SLOTS:
 
     void synchWaitsForTheServiceAndAWindowClosedMeanwhileIsLeftAlone()
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));
+        requireEnvironment(Need::PrivateNetwork);
         offer(true);
         standIn->silent = true;
         LocalTimeServer server;

@@ -1,8 +1,8 @@
-#include "fakes/fakeplatform.h"
-#include "fakes/scripteddialogs.h"
 #include "shell/frmmain.h"
 #include "shell/settingsstore.h"
 #include "shell/tooltable.h"
+#include "support/fakeplatform.h"
+#include "support/scripteddialogs.h"
 #include "ui/toolwindow.h"
 
 #include <QMdiArea>

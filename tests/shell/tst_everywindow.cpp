@@ -1,8 +1,8 @@
-#include "fakes/fakeplatform.h"
-#include "fakes/scripteddialogs.h"
-#include "fakes/windowchecks.h"
 #include "shell/frmmain.h"
 #include "shell/settingsstore.h"
+#include "support/fakeplatform.h"
+#include "support/scripteddialogs.h"
+#include "support/windowchecks.h"
 #include "ui/toolwindow.h"
 
 #include <QMdiArea>

@@ -1,11 +1,11 @@
 #include "shell/frmabout.h"
 
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "platform/osrelease/osrelease.h"
 #include "shell/appsettings.h"
 #include "shell/frmwebupdate.h"
 #include "shell/tooltable.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QLabel>

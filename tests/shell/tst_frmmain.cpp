@@ -1,7 +1,7 @@
-#include "fakes/fakeplatform.h"
 #include "shell/frmmain.h"
-#include "fakes/scripteddialogs.h"
 #include "shell/settingsstore.h"
+#include "support/fakeplatform.h"
+#include "support/scripteddialogs.h"
 #include "ui/imagelists.h"
 #include "ui/toolwindow.h"
 

@@ -1,10 +1,10 @@
 #include "shell/frmsettings.h"
 
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "shell/frmmain.h"
-#include "shell/tooltable.h"
 #include "shell/settingsstore.h"
+#include "shell/tooltable.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 #include "ui/imagelists.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "shell/frmwebupdate.h"
 
-#include "fakes/cannedhttpserver.h"
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "platform/update/httpupdatecheck.h"
 #include "shell/appsettings.h"
 #include "shell/frmabout.h"
 #include "shell/frmmain.h"
-#include "shell/tooltable.h"
 #include "shell/settingsstore.h"
+#include "shell/tooltable.h"
+#include "support/cannedhttpserver.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAction>
 #include <QLabel>

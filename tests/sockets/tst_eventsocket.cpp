@@ -1,8 +1,9 @@
 #include "core/runtimeerror.h"
-#include "fakes/fakeplatform.h"
 #include "sockets/eventsocket.h"
 #include "sockets/eventsocketarray.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/fakeplatform.h"
+#include "support/privatenetwork.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -36,8 +37,7 @@ class TestEventSocket : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP(qPrintable(privateNetworkFailure()));
+        requireEnvironment(Need::PrivateNetwork);
         QVERIFY(server.listen(QHostAddress::LocalHost));
     }
 

@@ -1,9 +1,10 @@
 #include "core/datetimetext.h"
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "sockets/eventsocket.h"
 #include "sockets/frmportlisten.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-#define REQUIRE_PRIVATE_NETWORK()                                                                                      \
-    do {                                                                                                               \
-        if (!privateNetworkFailure().isEmpty())                                                                        \
-            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));         \
-    } while (false)
 
 const QHostAddress loopback(QHostAddress::LocalHost);
 
@@ -105,7 +100,7 @@ class TestFrmPortListen : public QObject
 private Q_SLOTS:
     void init()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         f = std::make_unique<WindowFixture>();
         w = f->open<FrmPortListen>(Tool::FrmPortListen);
         w->activateWindow();

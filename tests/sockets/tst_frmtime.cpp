@@ -1,9 +1,10 @@
-#include "fakes/noclockright.h"
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "sockets/frmtime.h"
 #include "sockets/localtimeserver.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/noclockright.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,8 +46,7 @@ class TestFrmTime : public QObject
 
     void startServer(const QList<QByteArray>& pieces, bool neverClose = false)
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));
+        requireEnvironment(Need::PrivateNetwork);
         server->pieces = pieces;
         server->neverClose = neverClose;
         QVERIFY2(server->listen(), qPrintable(server->errorString()));
@@ -198,8 +198,7 @@ private Q_SLOTS:
 
     void nothingListening()
     {
-        if (!privateNetworkFailure().isEmpty())
-            QSKIP("needs a private network namespace");
+        requireEnvironment(Need::PrivateNetwork);
         open();
         synchAndWait();
         QCOMPARE(status()->text(), QStringLiteral("Could not reach the time server: Connection refused"));

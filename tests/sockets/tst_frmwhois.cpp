@@ -1,10 +1,11 @@
-#include "fakes/windowchecks.h"
-#include "fakes/windowfixture.h"
 #include "sockets/dnsmessages.h"
 #include "sockets/eventsocket.h"
 #include "sockets/frmwhois.h"
 #include "sockets/mxcodec.h"
-#include "sockets/privatenetwork.h"
+#include "support/environment.h"
+#include "support/privatenetwork.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -33,12 +34,6 @@
 using namespace DnsMessages;
 
 namespace {
-
-#define REQUIRE_PRIVATE_NETWORK()                                                                                      \
-    do {                                                                                                               \
-        if (!privateNetworkFailure().isEmpty())                                                                        \
-            QSKIP(qPrintable(QStringLiteral("needs a private network namespace: ") + privateNetworkFailure()));         \
-    } while (false)
 
 // dnsmasq on 127.0.0.1:53 of the private namespace, with the MX records the
 // tests ask for and no upstream server: nothing it is asked leaves here.
@@ -241,14 +236,10 @@ class TestFrmWhois : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!privateNetworkFailure().isEmpty()) {
-            dnsmasqFailure = privateNetworkFailure();
+        // dnsmasq binds port 53 of the private namespace: that needs root.
+        dnsmasqFailure = missingEnvironment(Need::PrivateNetwork | Need::Root);
+        if (!dnsmasqFailure.isEmpty())
             return;
-        }
-        if (geteuid() != 0) {
-            dnsmasqFailure = QStringLiteral("dnsmasq needs root to bind port 53");
-            return;
-        }
         dnsmasq.setProgram(QStringLiteral("/usr/sbin/dnsmasq"));
         dnsmasq.setArguments(QStringList{
                                  QStringLiteral("--keep-in-foreground"),
@@ -374,7 +365,7 @@ private Q_SLOTS:
     }
     void takesOnlyTheAnswerToItsQuery()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QFETCH(QString, server);
         QFETCH(QString, bindTo);
         QFETCH(bool, forge);
@@ -408,7 +399,7 @@ private Q_SLOTS:
 
     void identifiersDifferFromQueryToQuery()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QVERIFY(responder->start());
         responder->answers = [](const QByteArray& query) { return QList<QByteArray>{answerTo(query, 0, {})}; };
         open();
@@ -445,7 +436,7 @@ private Q_SLOTS:
     }
     void answersNoServerSends()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QFETCH(QByteArray, kind);
         QFETCH(QStringList, listed);
         QFETCH(QString, message);
@@ -478,7 +469,7 @@ private Q_SLOTS:
 
     void theAllOnesAddressNamesNoServer()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         f->fakes.resolver.hosts.insert(QStringLiteral("broadcast.test"), {QStringLiteral("255.255.255.255")});
         open();
         for (const QString& server : {QStringLiteral("255.255.255.255"), QStringLiteral("broadcast.test")}) {
@@ -492,7 +483,7 @@ private Q_SLOTS:
 
     void lookupIsOffWhileTheQueryRuns()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QVERIFY(responder->start());
         open();
         search()->setText(QStringLiteral("abc.de"));
@@ -546,7 +537,7 @@ private Q_SLOTS:
     }
     void whoisRequestAndAnswer()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QFETCH(QString, domain);
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(QByteArray, request);
@@ -579,7 +570,7 @@ private Q_SLOTS:
     }
     void failedWhoisSaysWhyAndRestoresThePointer()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         QFETCH(bool, dropped);
         QFETCH(QString, why);
         QFETCH(int, waitsAtLeast);
@@ -607,7 +598,7 @@ private Q_SLOTS:
 
     void aHugeLineKeepsTheWindowLive()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         generalServer->pieces = {QByteArray(5'000'000, 'x')};
         f->fakes.nameServers.servers.clear();
         open();
@@ -637,7 +628,7 @@ private Q_SLOTS:
 
     void aFloodIsCutAt4MiB()
     {
-        REQUIRE_PRIVATE_NETWORK();
+        requireEnvironment(Need::PrivateNetwork);
         const QByteArray line = QByteArray(98, 'y') + "\r\n";
         generalServer->floodLine = line;
         generalServer->floodSize = 50'000'000;

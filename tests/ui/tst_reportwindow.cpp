@@ -1,7 +1,7 @@
-#include "fakes/windowfixture.h"
+#include "support/windowchecks.h"
+#include "support/windowfixture.h"
 #include "ui/imagelists.h"
 #include "ui/reportwindow.h"
-#include "fakes/windowchecks.h"
 
 #include <QDir>
 #include <QFile>

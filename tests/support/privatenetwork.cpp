@@ -1,4 +1,4 @@
-#include "sockets/privatenetwork.h"
+#include "support/privatenetwork.h"
 
 #include <QFile>
 #include <QProcess>

@@ -45,11 +45,3 @@ inline bool setPingGroupRange(const QString& range)
 }
 
 } // namespace Lab
-
-// Skips the test function when the lab is not reachable from here.
-#define LAB_REQUIRED()                                                                                        \
-    do {                                                                                                      \
-        const QString reason = Lab::unavailableReason();                                                      \
-        if (!reason.isEmpty())                                                                                \
-            QSKIP(qPrintable(reason));                                                                        \
-    } while (false)

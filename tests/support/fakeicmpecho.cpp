@@ -1,4 +1,4 @@
-#include "fakes/fakeicmpecho.h"
+#include "support/fakeicmpecho.h"
 
 #include "core/runtimeerror.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakes/fakeplatform.h"
-#include "fakes/scripteddialogs.h"
+#include "support/fakeplatform.h"
+#include "support/scripteddialogs.h"
 #include "ui/toolregistry.h"
 #include "ui/toolwindow.h"
 

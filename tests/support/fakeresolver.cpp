@@ -1,4 +1,4 @@
-#include "fakes/fakeresolver.h"
+#include "support/fakeresolver.h"
 
 #include <QCoroTimer>
 

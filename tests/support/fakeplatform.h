@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fakes/fakeicmpecho.h"
-#include "fakes/fakenetstate.h"
-#include "fakes/fakeresolver.h"
-#include "fakes/fakesystemclock.h"
+#include "support/fakeicmpecho.h"
+#include "support/fakenetstate.h"
+#include "support/fakeresolver.h"
+#include "support/fakesystemclock.h"
 #include "platform/localhost/localhost.h"
 #include "platform/networkconfig/nameservers.h"
 #include "platform/osrelease/osrelease.h"

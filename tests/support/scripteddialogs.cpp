@@ -1,4 +1,4 @@
-#include "fakes/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include "ui/qtdialogs.h"
 

@@ -1,1 +1,0 @@
-#include "fakes/fakeplatform.h"
