@@ -238,10 +238,28 @@ void FrmIpCalc::Command4_Click()
     if (!report)
         return;
     report->clear();
+    for (const QString& line : reportHead())
+        report->List_Add(line);
 
     const QString tab = QStringLiteral("\t");
+    if (List1->count() == 0) {
+        report->List_Add(tab);
+    } else {
+        // The selection walks down the rows it reports and stays on the last.
+        for (int row = qMax(0, List1->currentRow()); row < List1->count(); ++row) {
+            List1->setCurrentRow(row);
+            report->List_Add(tab + List1->item(row)->text());
+        }
+    }
+    report->List_Add(QString());
+    report->List_Add(QString());
+}
+
+QStringList FrmIpCalc::reportHead() const
+{
+    const QString tab = QStringLiteral("\t");
     auto box = [this](int n) { return Text(n)->text(); };
-    const QStringList lines{
+    return {
         QStringLiteral("- IP Information -"),
         tab + QStringLiteral("IP Address: ") + ipField->text(),
         tab + QStringLiteral("Subnet Mask: ") + maskField->text(),
@@ -265,20 +283,6 @@ void FrmIpCalc::Command4_Click()
         tab + QStringLiteral("Network ID's ") + tab + tab + QStringLiteral("Broadcast ID's"),
         QString(),
     };
-    for (const QString& line : lines)
-        report->List_Add(line);
-
-    if (List1->count() == 0) {
-        report->List_Add(tab);
-    } else {
-        // The selection walks down the rows it reports and stays on the last.
-        for (int row = qMax(0, List1->currentRow()); row < List1->count(); ++row) {
-            List1->setCurrentRow(row);
-            report->List_Add(tab + List1->item(row)->text());
-        }
-    }
-    report->List_Add(QString());
-    report->List_Add(QString());
 }
 
 void FrmIpCalc::Command5_Click()

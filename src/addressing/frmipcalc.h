@@ -45,5 +45,7 @@ private:
     std::optional<quint32> readAddress();
     std::optional<SubnetMask> readMask();
     void showCalculation(const SubnetCalculation& c);
+    // The report's lines above the subnet rows.
+    QStringList reportHead() const;
     static void focusAndSelect(QLineEdit* box);
 };
