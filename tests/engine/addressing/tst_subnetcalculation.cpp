@@ -236,6 +236,28 @@ private Q_SLOTS:
         QCOMPARE(c.subnetRow, 127);
     }
 
+    // For every prefix and addresses at both ends of the range: the list
+    // tiles the whole octet it divides, without gap or overlap, and its
+    // selected row is the subnet that holds the address.
+    void subnetListTilesItsOctet()
+    {
+        for (const quint32 address : {quint32(0), quint32(0xFFFFFFFF), ip("192.168.200.9"), ip("10.1.2.130")}) {
+            for (int prefix = 0; prefix < 32; ++prefix) {
+                const QByteArray where = dotted(address).toLatin1() + '/' + QByteArray::number(prefix);
+                const SubnetMask mask = SubnetMask::fromPrefix(prefix);
+                const SubnetCalculation c = calculateSubnet(address, mask);
+                const quint32 block = SubnetMask::fromPrefix(mask.fullOctets() * 8).bits();
+                QVERIFY2(c.subnet.network <= address && address <= c.subnet.broadcast, where);
+                QVERIFY2(!c.subnets.isEmpty(), where);
+                QVERIFY2(c.subnets.first().network == (address & block), where);
+                QVERIFY2(c.subnets.last().broadcast == (address | ~block), where);
+                for (qsizetype i = 1; i < c.subnets.size(); ++i)
+                    QVERIFY2(c.subnets[i].network == c.subnets[i - 1].broadcast + 1, where);
+                QVERIFY2(c.subnets.value(c.subnetRow) == c.subnet, where);
+            }
+        }
+    }
+
     void networkClassIsThatOfTheNetworkId()
     {
         // 172.31.1.1 is private, but under /8 its network 172.0.0.0 is not.
