@@ -7,9 +7,9 @@ enum class AddressClass { A, B, C, D, E };
 
 enum class AddressUse {
     Public,
-    Private,   // 10/8, 172.16/12, 192.168/16
-    Loopback,  // 127/8
-    Multicast, // class D
+    Private,      // 10/8, 172.16/12, 192.168/16
+    Loopback,     // 127/8
+    Multicast,    // class D
     Experimental, // class E
 };
 

@@ -37,8 +37,3 @@ quint32 SubnetMask::bits() const
     // Shifting a 32-bit value by 32 is undefined; /0 has no one-bits.
     return mPrefixLength == 0 ? 0 : ~quint32(0) << (32 - mPrefixLength);
 }
-
-int SubnetMask::partialOctet() const
-{
-    return mPrefixLength % 8 == 0 ? -1 : mPrefixLength / 8;
-}

@@ -27,9 +27,8 @@ class SubnetMask
 public:
     // prefixLength from 0 to 32.
     static SubnetMask fromPrefix(int prefixLength);
-    // The leftmost octet first. The first octet that breaks the rules is
-    // named in the fault: any octet that is no mask octet before any break
-    // of the run.
+    // The leftmost octet first. The fault names the first octet that is no
+    // mask octet, or, when all four are, the first that breaks the run.
     static Result<SubnetMask, MaskFault> fromOctets(const std::array<int, 4>& octets);
     static bool isMaskOctet(int value);
 
@@ -37,9 +36,6 @@ public:
     // In host byte order: /24 is 0xFFFFFF00.
     quint32 bits() const;
 
-    // The octet that holds the end of the run when it ends inside one: 2 for
-    // /18. -1 when the run ends on an octet boundary.
-    int partialOctet() const;
     // Leading octets that are all ones (0 to 4).
     int fullOctets() const { return mPrefixLength / 8; }
 
