@@ -2,7 +2,9 @@
 
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
-#include "addressing/ipcalc.h"
+#include "addressing/ipcalctext.h"
+#include "core/ipv4address.h"
+#include "engine/addressing/bittext.h"
 #include "ui/octetbox.h"
 #include "ui/reportwindow.h"
 #include "addressing/subnetlistdelegate.h"
@@ -155,66 +157,74 @@ void FrmIpCalc::Command3_Click()
 {
     setResultsEnabled(true);
     clearResults();
-    const QString maskText = maskField->text();
-    const QString ipText = ipField->text();
-
     // Nothing is computed from an octet that is out of range or from a mask
     // whose one-bits have a gap: both would give a plausible-looking but
     // wrong network.
+    const std::optional<quint32> address = readAddress();
+    if (!address)
+        return;
+    const std::optional<SubnetMask> mask = readMask();
+    if (!mask)
+        return;
+    showCalculation(calculateSubnet(*address, *mask));
+    txtip(0)->setFocus();
+}
+
+std::optional<quint32> FrmIpCalc::readAddress()
+{
+    quint32 address = 0;
     for (int i = 0; i < 4; ++i) {
-        if (!ipOctetValue(txtip(i)->text())) {
+        const std::optional<int> octet = ipOctetValue(txtip(i)->text());
+        if (!octet) {
             showRangeMessage();
             focusAndSelect(txtip(i));
-            return;
+            return std::nullopt;
         }
+        address = address << 8 | quint32(*octet);
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!IsMaskOctet(txtsm(i)->text())) {
-            showMaskMessage();
-            focusAndSelect(txtsm(i));
-            return;
-        }
-    }
-    if (const int broken = firstBrokenMaskOctet(maskField->octets()); broken >= 0) {
+    return address;
+}
+
+std::optional<SubnetMask> FrmIpCalc::readMask()
+{
+    // A box whose text is no mask octet reads as -1, which the engine
+    // refuses with the box's position.
+    std::array<int, 4> octets{};
+    for (int i = 0; i < 4; ++i)
+        octets[i] = maskOctetValue(txtsm(i)->text()).value_or(-1);
+    const Result<SubnetMask, MaskFault> mask = SubnetMask::fromOctets(octets);
+    if (!mask) {
         showMaskMessage();
-        focusAndSelect(txtsm(broken));
-        return;
+        focusAndSelect(txtsm(mask.error().octet));
+        return std::nullopt;
     }
+    return *mask;
+}
 
-    QStringList addressBits;
-    QStringList maskBits;
-    for (int i = 0; i < 4; ++i) {
-        addressBits << OctetToBinary(*ipOctetValue(txtip(i)->text()));
-        maskBits << OctetToBinary(*maskOctetValue(txtsm(i)->text()));
-    }
-    Text4->setText(addressBits.join(u'.'));
-    Text5->setText(maskBits.join(u'.'));
-    Text6->setText(AndBinary(Text4->text(), Text5->text()));
-
+void FrmIpCalc::showCalculation(const SubnetCalculation& c)
+{
+    Text4->setText(dottedBinary(c.address));
+    Text5->setText(dottedBinary(c.mask.bits()));
+    Text6->setText(dottedBinary(c.subnet.network));
     // Class and type are those of the network ID.
-    const QString networkId = BinaryToDotted(Text6->text());
-    const AddressClass networkClass = GetAddressClass(networkId);
-    Text7->setText(networkClass.letter);
-    Text8->setText(networkClass.type);
+    Text7->setText(classText(c.networkClass.addressClass));
+    Text8->setText(typeText(c.networkClass));
+    Text13->setText(c.subnetStep == 256 ? QStringLiteral("1") : QString::number(c.subnetStep));
+    Text3->setText(Ipv4Address::fromHostOrder(c.subnet.network).toString() + u'/'
+                   + QString::number(c.mask.prefixLength()));
+    Text11->setText(QString::number(c.subnetworks));
+    Text12->setText(hostsText(c.hosts));
 
-    const int step = GetSubnetStep(maskText);
-    Text13->setText(step == 256 ? QStringLiteral("1") : QString::number(step));
-    Text3->setText(networkId + u'/' + QString::number(CountMaskBits(maskText)));
-    Text11->setText(QString::number(CountSubnetworks(maskText)));
-    Text12->setText(CountHosts(Text5->text()));
-
-    const QStringList rows = ListSubnets(Text3->text(), maskText, step);
+    QStringList rows;
+    for (const SubnetRange& subnet : c.subnets)
+        rows << subnetRowText(subnet);
     List1->addItems(rows);
 
-    const HostCheck host = CheckHostAddress(ipText, rows);
+    const HostCheck host = hostCheckText(c.hostUse);
     Text9->setText(host.yesNo);
     Text10->setText(host.reason);
-
-    const int row = SelectNetworkRow(networkId, rows);
-    if (row >= 0)
-        List1->setCurrentRow(row);
-
-    txtip(0)->setFocus();
+    if (c.subnetRow >= 0)
+        List1->setCurrentRow(c.subnetRow);
 }
 
 void FrmIpCalc::Command4_Click()
@@ -228,10 +238,28 @@ void FrmIpCalc::Command4_Click()
     if (!report)
         return;
     report->clear();
+    for (const QString& line : reportHead())
+        report->List_Add(line);
 
     const QString tab = QStringLiteral("\t");
+    if (List1->count() == 0) {
+        report->List_Add(tab);
+    } else {
+        // The selection walks down the rows it reports and stays on the last.
+        for (int row = qMax(0, List1->currentRow()); row < List1->count(); ++row) {
+            List1->setCurrentRow(row);
+            report->List_Add(tab + List1->item(row)->text());
+        }
+    }
+    report->List_Add(QString());
+    report->List_Add(QString());
+}
+
+QStringList FrmIpCalc::reportHead() const
+{
+    const QString tab = QStringLiteral("\t");
     auto box = [this](int n) { return Text(n)->text(); };
-    const QStringList lines{
+    return {
         QStringLiteral("- IP Information -"),
         tab + QStringLiteral("IP Address: ") + ipField->text(),
         tab + QStringLiteral("Subnet Mask: ") + maskField->text(),
@@ -255,20 +283,6 @@ void FrmIpCalc::Command4_Click()
         tab + QStringLiteral("Network ID's ") + tab + tab + QStringLiteral("Broadcast ID's"),
         QString(),
     };
-    for (const QString& line : lines)
-        report->List_Add(line);
-
-    if (List1->count() == 0) {
-        report->List_Add(tab);
-    } else {
-        // The selection walks down the rows it reports and stays on the last.
-        for (int row = qMax(0, List1->currentRow()); row < List1->count(); ++row) {
-            List1->setCurrentRow(row);
-            report->List_Add(tab + List1->item(row)->text());
-        }
-    }
-    report->List_Add(QString());
-    report->List_Add(QString());
 }
 
 void FrmIpCalc::Command5_Click()

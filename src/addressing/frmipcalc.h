@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/addressing/subnetcalculation.h"
+#include "engine/addressing/subnetmask.h"
 #include "ui/toolwindow.h"
+
+#include <optional>
 
 #include "ui_frmipcalc.h"
 
@@ -36,5 +40,12 @@ private:
     void clearResults();
     void showRangeMessage();
     void showMaskMessage();
+    // The four boxes as numbers; a box that holds none is shown, with its
+    // message, and gives nothing.
+    std::optional<quint32> readAddress();
+    std::optional<SubnetMask> readMask();
+    void showCalculation(const SubnetCalculation& c);
+    // The report's lines above the subnet rows.
+    QStringList reportHead() const;
     static void focusAndSelect(QLineEdit* box);
 };

@@ -1,6 +1,6 @@
 #include "addressing/subnetlistdelegate.h"
 
-#include "addressing/ipcalc.h"
+#include "addressing/ipcalctext.h"
 
 #include <QApplication>
 #include <QListWidget>

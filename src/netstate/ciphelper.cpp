@@ -56,6 +56,6 @@ void CIpHelper::FillInterfaces(CInterfaces& interfaces)
             mBytesReceived = saturatingAdd(mBytesReceived, row.octetsReceived);
             mBytesSent = saturatingAdd(mBytesSent, row.octetsSent);
         }
-        interfaces.Add(CInterface::fromRow(row));
+        interfaces.Add(CInterface{row});
     }
 }

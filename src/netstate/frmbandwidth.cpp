@@ -81,7 +81,7 @@ void FrmBandwidth::UpdateTraffic()
     const CInterfaces& rows = mHelper.Interfaces();
     // With no rows the type label keeps what it showed.
     if (rows.Count() > 0) {
-        if (const std::optional<QString> type = interfaceTypeText(rows.Item(1).InterfaceType))
+        if (const std::optional<QString> type = interfaceTypeText(rows.Item(1).row.type))
             lblType->setText(*type);
     }
     const quint64 received = mHelper.BytesReceived();

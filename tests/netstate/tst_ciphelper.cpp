@@ -31,20 +31,20 @@ private Q_SLOTS:
         QCOMPARE(helper.BytesReceived(), 0u); // nothing read yet
         const CInterfaces& rows = helper.Interfaces();
         QCOMPARE(rows.Count(), 3);
-        QCOMPARE(rows.Item(1).InterfaceName, QStringLiteral("lo"));
-        QCOMPARE(rows.Item(1).InterfaceType, 24);
+        QCOMPARE(rows.Item(1).row.name, QStringLiteral("lo"));
+        QCOMPARE(rows.Item(1).row.type, 24);
         const CInterface& second = rows.Item(2);
-        QCOMPARE(second.InterfaceDescription, QStringLiteral("eth0 (pci 0000:00:03.0)"));
-        QCOMPARE(second.AdapterAddress, QStringLiteral("00-0A-95-9D-68-16"));
-        QCOMPARE(second.OctetsReceived, 5'000'000'000ULL);
-        QCOMPARE(second.MaximumTransmissionUnit, 1500u);
-        QCOMPARE(second.Speed, 1'000'000'000ULL);
-        QCOMPARE(second.InterfaceIndex, 2);
-        QCOMPARE(rows.Item(3).AdapterAddress, QString());
+        QCOMPARE(second.row.description, QStringLiteral("eth0 (pci 0000:00:03.0)"));
+        QCOMPARE(second.AdapterAddress(), QStringLiteral("00-0A-95-9D-68-16"));
+        QCOMPARE(second.row.octetsReceived, 5'000'000'000ULL);
+        QCOMPARE(second.row.mtu, 1500u);
+        QCOMPARE(second.row.speed, 1'000'000'000ULL);
+        QCOMPARE(second.row.index, 2);
+        QCOMPARE(rows.Item(3).AdapterAddress(), QString());
 
         QStringList names;
-        for (const CInterface& row : rows)
-            names << row.InterfaceName;
+        for (const CInterface& entry : rows)
+            names << entry.row.name;
         QCOMPARE(names, (QStringList{"lo", "eth0", "ppp0"}));
     }
 
@@ -52,10 +52,10 @@ private Q_SLOTS:
     {
         CInterfaces rows;
         for (const char* name : {"lo", "eth0", "eth1"})
-            rows.Add(CInterface::fromRow(interfaceRow(rows.Count() + 1, name, 6)));
+            rows.Add(CInterface{interfaceRow(rows.Count() + 1, name, 6)});
         rows.Remove(2);
         QCOMPARE(rows.Count(), 2);
-        QCOMPARE(rows.Item(2).InterfaceName, QStringLiteral("eth1"));
+        QCOMPARE(rows.Item(2).row.name, QStringLiteral("eth1"));
         for (int bad : {0, 3, -1}) {
             QVERIFY_THROWS_EXCEPTION(RuntimeError, rows.Item(bad));
             QVERIFY_THROWS_EXCEPTION(RuntimeError, rows.Remove(bad));
@@ -73,7 +73,7 @@ private Q_SLOTS:
         helper.Interfaces();
         table.rows = loopbackAndEthernet(0, 200, 20);
         QCOMPARE(helper.BytesReceived(), 100u); // the totals of the last read
-        QCOMPARE(helper.Interfaces().Item(2).OctetsReceived, 200u);
+        QCOMPARE(helper.Interfaces().Item(2).row.octetsReceived, 200u);
         QCOMPARE(helper.BytesReceived(), 200u);
         QCOMPARE(table.reads, 2);
     }

@@ -233,18 +233,18 @@ private Q_SLOTS:
         QVERIFY(moved);
 
         const CInterfaces& after = helper.Interfaces();
-        QCOMPARE(after.Item(1).InterfaceName, QStringLiteral("lo"));
-        QCOMPARE(after.Item(1).InterfaceType, 24);
+        QCOMPARE(after.Item(1).row.name, QStringLiteral("lo"));
+        QCOMPARE(after.Item(1).row.type, 24);
         const InterfaceRow* vethBefore = rowNamed(before.rows, QStringLiteral("veth0"));
         const InterfaceRow* loBefore = rowNamed(before.rows, QStringLiteral("lo"));
         const CInterface& veth = after.Item(2);
-        QCOMPARE(veth.InterfaceName, QStringLiteral("veth0"));
-        QCOMPARE(veth.InterfaceType, 6);
-        QVERIFY(veth.OctetsSent - vethBefore->octetsSent >= quint64(megabyte));
-        QVERIFY(after.Item(1).OctetsSent - loBefore->octetsSent >= quint64(2 * megabyte));
+        QCOMPARE(veth.row.name, QStringLiteral("veth0"));
+        QCOMPARE(veth.row.type, 6);
+        QVERIFY(veth.row.octetsSent - vethBefore->octetsSent >= quint64(megabyte));
+        QVERIFY(after.Item(1).row.octetsSent - loBefore->octetsSent >= quint64(2 * megabyte));
         // The totals are veth0's alone: lo moved twice as much, and is not in them.
-        QCOMPARE(helper.BytesSent(), veth.OctetsSent);
-        QCOMPARE(helper.BytesReceived(), veth.OctetsReceived);
+        QCOMPARE(helper.BytesSent(), veth.row.octetsSent);
+        QCOMPARE(helper.BytesReceived(), veth.row.octetsReceived);
         QVERIFY(helper.BytesSent() - sentBefore >= quint64(megabyte));
         QVERIFY(helper.BytesSent() - sentBefore < quint64(2 * megabyte));
         QVERIFY(helper.BytesReceived() >= receivedBefore);
