@@ -1,6 +1,6 @@
 #pragma once
 
-class EpollConnector;
+class TcpConnector;
 class InterfaceTable;
 class IcmpEcho;
 class LocalHost;
@@ -31,7 +31,7 @@ struct Platform
     Resolver* resolver = nullptr;
     ProcessRunner* process = nullptr;
     // Numeric TCP connects for the event sockets, many at a time.
-    EpollConnector* connector = nullptr;
+    TcpConnector* connector = nullptr;
     // The os-release description of the system.
     OsRelease* osRelease = nullptr;
     // Whether a newer version of the program is published.
