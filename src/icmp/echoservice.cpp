@@ -1,6 +1,6 @@
 #include "icmp/echoservice.h"
 
-#include "platform/icmp/icmpstatus.h"
+#include "icmp/echostatustext.h"
 #include "core/procedure.h"
 #include "platform/resolver/resolver.h"
 #include "ui/lookuperrornumber.h"
@@ -9,41 +9,8 @@
 #include <QPointer>
 
 #include <limits>
-#include <map>
 
 namespace {
-
-struct StatusTexts
-{
-    const char* pingAndTrace;
-    const char* onlineAndScanner;
-};
-
-const std::map<std::uint32_t, StatusTexts> statusTexts = {
-    {0, {"Success", "Success"}},
-    {11001, {"Buffer too Small", "Buffer too Small"}},
-    {11002, {"Destination Unreahable", "Destination Unreahable"}},
-    {11003, {"Destination Host Not Reachable", "Dest Host Not Reachable"}},
-    {11004, {"Destination Protocol Not Reachable", "Dest Protocol Not Reachable"}},
-    {11005, {"Destination Port Not Reachable", "Dest Port Not Reachable"}},
-    {11006, {"No Resources Available", "No Resources Available"}},
-    {11007, {"Bad Option", "Bad Option"}},
-    {11008, {"Hardware Error", "Hardware Error"}},
-    {11009, {"Packet too Big", "Packet too Big"}},
-    {11010, {"Requested Timed Out", "Reqested Timed Out"}},
-    {11011, {"Bad Request", "Bad Request"}},
-    {11012, {"Bad Route", "Bad Route"}},
-    {11014, {"TTL Exprd Reassemb", "TTL Exprd Reassemb"}},
-    {11015, {"Parameter Problem", "Parameter Problem"}},
-    {11016, {"Source Quench", "Source Quench"}},
-    {11017, {"Option too Big", "Option too Big"}},
-    {11018, {"Bad Destination", "Bad Destination"}},
-    {11019, {"Address Deleted", "Address Deleted"}},
-    {11020, {"Spec MTU Change", "Spec MTU Change"}},
-    {11021, {"MTU Change", "MTU Change"}},
-    {11022, {"Unload", "Unload"}},
-    {11050, {"General Failure", "General Failure"}},
-};
 
 // Only blanks: the host box holds nothing else worth keeping apart.
 QString trimBlanks(const QString& text)
@@ -70,7 +37,7 @@ EchoProfile EchoProfile::ping()
 EchoProfile EchoProfile::online()
 {
     EchoProfile p;
-    p.texts = Texts::Short;
+    p.texts = EchoStatusTexts::Short;
     p.yieldsAfterSend = 1;
     p.yieldsInGetRCode = 2;
     return p;
@@ -107,15 +74,6 @@ EchoRun& EchoService::startRun()
     mRun = EchoRun{};
     mRun.EchoData = QByteArray(mProfile.dataSize, ' ');
     return mRun;
-}
-
-QString EchoService::statusText(std::uint32_t status, EchoProfile::Texts texts)
-{
-    const auto it = statusTexts.find(status);
-    if (it == statusTexts.end())
-        return QString();
-    return QString::fromLatin1(texts == EchoProfile::Texts::Short ? it->second.onlineAndScanner
-                                                                  : it->second.pingAndTrace);
 }
 
 int EchoService::HiByte(qint16 word)
@@ -224,7 +182,7 @@ QCoro::Task<> EchoService::vbIcmpSendEcho()
         mRun.Reply = *answer;
     } else {
         mRun.Reply = EchoReply{};
-        mRun.Reply.status = IcmpStatus::RequestTimedOut;
+        mRun.Reply.status = EchoStatus::TimedOut;
     }
 
     for (int i = 0; i < mProfile.yieldsAfterSend; ++i) {
@@ -262,7 +220,7 @@ QCoro::Task<> EchoService::GetRCode()
     QPointer self(this);
     Procedure proc = procedure("GetRCode");
 
-    if (!proc.step([&] { mRun.StatusText = statusText(mRun.Reply.status, mProfile.texts); }))
+    if (!proc.step([&] { mRun.StatusText = echoStatusText(mRun.Reply.status, mProfile.texts); }))
         co_return;
     for (int i = 0; i < mProfile.yieldsInGetRCode; ++i) {
         if (!co_await proc.step(2, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/procedure.h"
+#include "icmp/echostatustext.h"
 #include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
 
@@ -13,8 +14,6 @@
 // window, read by the one set of procedures.
 struct EchoProfile
 {
-    enum class Texts { Long, Short };
-
     // Every failure reported through the Abort/Retry/Ignore dialog, or each
     // failing step skipped (the address scanner's).
     Procedure::Policy errors = Procedure::ReportErrors;
@@ -22,7 +21,7 @@ struct EchoProfile
     // its next pass (not in the trace, whose loop never reads it).
     bool lookupFailureSetsFailureFlag = true;
     // "Destination Host Not Reachable" or "Dest Host Not Reachable"...
-    Texts texts = Texts::Long;
+    EchoStatusTexts texts = EchoStatusTexts::Long;
     // ReplyCount is a signed 16-bit count but in the trace, which counts up
     // to 255 probes in 32 bits.
     qint32 replyLimit = 32767;
@@ -60,7 +59,7 @@ struct EchoRun
     qint32 ReplyCount = 0;
     QString ReplyAddress;
     QString StatusText;
-    // The answer to the last request; status 11010 when none came in time.
+    // The answer to the last request; TimedOut when none came in time.
     EchoReply Reply;
 };
 
@@ -117,9 +116,6 @@ public:
     QCoro::Task<> vbIcmpSendEcho();
     QCoro::Task<> GetRCode();
 
-    // The text of an echo status in the long or short set; empty for a code
-    // without one (11013, TTL expired in transit, among them).
-    static QString statusText(std::uint32_t status, EchoProfile::Texts texts);
     static int HiByte(qint16 word);
     static int LoByte(qint16 word);
 

@@ -4,6 +4,7 @@
 #include "core/procedure.h"
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
+#include "icmp/echostatustext.h"
 #include "icmp/echosweep.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
@@ -166,7 +167,7 @@ QCoro::Task<bool> FrmIpScan::Ping_IP()
     if (!co_await mSweep->waitForEcho(probe) || !self || StopFlag == -1)
         co_return false;
     const std::optional<EchoReply>& reply = probe->reply;
-    if (reply && EchoService::statusText(reply->status, EchoProfile::Texts::Short) == QLatin1String("Success")) {
+    if (reply && echoStatusText(reply->status, EchoStatusTexts::Short) == QLatin1String("Success")) {
         auto* node = new QTreeWidgetItem(TreeView1,
                                          {address + QStringLiteral(" - (") + QString::number(reply->roundTripTime)
                                           + QStringLiteral(" ms)")});
