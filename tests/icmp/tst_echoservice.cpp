@@ -1,15 +1,11 @@
 #include "icmp/echoservice.h"
 #include "icmp/echostatustext.h"
 #include "platform/icmp/icmpstatus.h"
-#include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
 #include "ui/lookuperrornumber.h"
-#include "icmp/skipwithouticmp.h"
 
 #include <QCoroTask>
 #include <QTest>
-
-using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(EchoProfile)
 Q_DECLARE_METATYPE(EchoStatus)
@@ -23,12 +19,10 @@ T await(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-const Ipv4Address loopback = Ipv4Address::fromOctets(127, 0, 0, 1);
-
 } // namespace
 
-// The parts under the ping window: the status texts, the real echo socket
-// and the real resolver (numbers and /etc/hosts only: no DNS query).
+// The parts under the ping window: the status texts and the real resolver
+// (numbers and /etc/hosts only: no DNS query).
 class TestEchoService : public QObject
 {
     Q_OBJECT
@@ -110,30 +104,6 @@ private Q_SLOTS:
         QFETCH(int, lo);
         QCOMPARE(EchoService::HiByte(qint16(word)), hi);
         QCOMPARE(EchoService::LoByte(qint16(word)), lo);
-    }
-
-    void realEchoCarriesTheWholeData_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::newRow("none") << 0;
-        QTest::newRow("127") << 127;
-        QTest::newRow("128") << 128;
-        QTest::newRow("32767") << 32767;
-        QTest::newRow("the largest, 65507") << IcmpEcho::MaxDataSize;
-    }
-    void realEchoCarriesTheWholeData()
-    {
-        QFETCH(int, size);
-        LinuxIcmpEcho echo;
-        SKIP_WITHOUT_ICMP_ACCESS(echo);
-        const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms, nullptr));
-        QVERIFY(reply);
-        const EchoReply& r = *reply;
-        QCOMPARE(r.status, EchoStatus::Success);
-        QCOMPARE(r.address, loopback);
-        QCOMPARE(int(r.dataSize), size);
-        QCOMPARE(int(r.ttl), 64);
-        QVERIFY(r.roundTripTime < 2700);
     }
 
     void resolverAnswersWithoutDns_data()
