@@ -1,10 +1,10 @@
 #include "icmp/echoservice.h"
 
-#include "icmp/echostatustext.h"
 #include "core/procedure.h"
-#include "platform/resolver/resolver.h"
-#include "ui/lookuperrornumber.h"
 #include "core/yieldtoeventloop.h"
+#include "engine/echo/echo.h"
+#include "icmp/echostatustext.h"
+#include "ui/lookuperrornumber.h"
 
 #include <QPointer>
 
@@ -38,8 +38,6 @@ EchoProfile EchoProfile::online()
 {
     EchoProfile p;
     p.texts = EchoStatusTexts::Short;
-    p.yieldsAfterSend = 1;
-    p.yieldsInGetRCode = 2;
     return p;
 }
 
@@ -60,13 +58,17 @@ EchoProfile EchoProfile::trace()
 }
 
 EchoService::EchoService(const EchoProfile& profile, const Platform& platform, ProcedureErrorReporter* reporter,
-                         Actions actions, QObject* parent)
+                         QObject* parent)
     : QObject(parent)
     , mProfile(profile)
     , mPlatform(platform)
     , mReporter(reporter)
-    , mActions(std::move(actions))
 {
+}
+
+QString EchoService::hostOf(const QString& boxText)
+{
+    return trimBlanks(boxText);
 }
 
 EchoRun& EchoService::startRun()
@@ -101,47 +103,42 @@ void EchoService::vbWSACleanup()
 {
 }
 
-QCoro::Task<bool> EchoService::vbGetHostByName()
+QCoro::Task<Result<Ipv4Address, QString>> EchoService::vbGetHostByName(QString host)
 {
     QPointer self(this);
     Resolver& resolver = *mPlatform.resolver;
     Procedure proc = procedure("vbGetHostByName");
-    QString host;
-    bool resolved = false;
-    proc.step([&] {
-        host = mActions.hostText ? trimBlanks(mActions.hostText()) : QString();
-        if (mActions.setHostText)
-            mActions.setHostText(host);
-    });
+    Result<Ipv4Address, QString> found = Failure{QString()};
+    proc.step([&] { host = trimBlanks(host); });
     proc.step([&] {
         if (host.size() > MaxHostLength)
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
     });
-    HostLookup lookup = Failure{LookupError::HostNotFound};
-    co_await proc.step([&]() -> QCoro::Task<> { lookup = co_await resolver.lookupHost(host.section(QChar(0), 0, 0)); });
+    Result<Ipv4Address, LookupError> lookup = Failure{LookupError::HostNotFound};
+    co_await proc.step(
+        [&]() -> QCoro::Task<> { lookup = co_await Echo::lookUpHost(resolver, host.section(QChar(0), 0, 0)); });
     if (!self)
-        co_return false;
+        co_return found;
     proc.step([&] {
         if (lookup)
             return;
         mRun.LastMessage = QStringLiteral("Winsock Error %1").arg(lookupErrorNumber(lookup.error()));
-        if (mActions.showLookupMessage)
-            mActions.showLookupMessage(mRun.LastMessage);
+        found = Failure{mRun.LastMessage};
         if (mProfile.lookupFailureSetsFailureFlag)
             mRun.FailureFlag = 1;
     });
     proc.step([&] {
         if (!lookup)
             return;
-        mRun.EchoAddress = lookup->first();
+        mRun.EchoAddress = *lookup;
         mRun.ResolvedIP = mRun.EchoAddress.toString();
-        resolved = true;
+        found = *lookup;
     });
     // A look-up left through Abort resolved nothing either: without the flag
     // the run would ping the previous host (or 0.0.0.0, this machine).
     if (proc.aborted() && mProfile.lookupFailureSetsFailureFlag)
         mRun.FailureFlag = 1;
-    co_return resolved;
+    co_return found;
 }
 
 void EchoService::vbIcmpCreateFile()
@@ -158,48 +155,42 @@ void EchoService::vbIcmpCloseHandle()
     mRun.EchoHandle = false;
 }
 
-QCoro::Task<> EchoService::vbIcmpSendEcho()
+QCoro::Task<EchoAnswer> EchoService::vbIcmpSendEcho()
 {
     QPointer self(this);
-    IcmpEcho& echo = *mPlatform.echo;
+    IcmpEcho& icmp = *mPlatform.echo;
     Procedure proc = procedure("vbIcmpSendEcho");
 
     if (!co_await proc.step(1, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-        co_return;
+        co_return EchoAnswer::None;
 
-    std::optional<EchoReply> answer;
-    const bool sent = co_await proc.step(2, [&]() -> QCoro::Task<> {
-        if (mRun.EchoData.size() > MaxDataLength)
-            throw RuntimeError(RuntimeError::Overflow);
-        // A request without a handle gets no answer.
-        if (!mRun.EchoHandle)
-            co_return;
-        answer = co_await echo.sendEcho(mRun.EchoAddress, mRun.EchoData, mRun.Ttl, Timeout, this);
-    });
-    if (!sent || !self)
-        co_return;
-    if (answer) {
-        mRun.Reply = *answer;
-    } else {
-        mRun.Reply = EchoReply{};
-        mRun.Reply.status = EchoStatus::TimedOut;
-    }
+    // Nothing came back unless the request was sent and answered.
+    EchoReply reply;
+    reply.status = EchoStatus::TimedOut;
+    if (!co_await proc.step(2, [&]() -> QCoro::Task<> {
+            if (mRun.EchoData.size() > MaxDataLength)
+                throw RuntimeError(RuntimeError::Overflow);
+            // A request without a handle gets no answer.
+            if (!mRun.EchoHandle)
+                co_return;
+            // A named request: g++ 12 copies a braced temporary into the
+            // coroutine's frame without its copy constructor.
+            const EchoRequest request{mRun.EchoAddress, mRun.Ttl, mRun.EchoData, Timeout};
+            reply = co_await Echo::send(icmp, request, this);
+        })
+        || !self)
+        co_return EchoAnswer::None;
+    mRun.Reply = reply;
 
-    for (int i = 0; i < mProfile.yieldsAfterSend; ++i) {
-        if (!co_await proc.step(3, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-            co_return;
-    }
-
-    if (!answer) {
+    if (mRun.Reply.status == EchoStatus::TimedOut) {
+        EchoAnswer answer = EchoAnswer::NoReply;
         co_await proc.step(4, [&]() -> QCoro::Task<> {
             if (mProfile.silentProbeIsARow) {
                 ++mRun.ReplyCount;
-                co_await GetRCode();
-            } else if (mActions.noReply) {
-                mActions.noReply();
+                answer = co_await GetRCode();
             }
         });
-        co_return;
+        co_return self ? answer : EchoAnswer::None;
     }
 
     // Every reply is counted and translated, also one that follows an error
@@ -209,28 +200,29 @@ QCoro::Task<> EchoService::vbIcmpSendEcho()
                 throw RuntimeError(RuntimeError::Overflow);
             ++mRun.ReplyCount;
         }))
-        co_return;
+        co_return EchoAnswer::None;
     if (!proc.step(7, [&] { mRun.ReplyAddress = mRun.Reply.address.toString(); }))
-        co_return;
-    co_await proc.step(8, [&]() -> QCoro::Task<> { co_await GetRCode(); });
+        co_return EchoAnswer::None;
+    EchoAnswer answer = EchoAnswer::None;
+    co_await proc.step(8, [&]() -> QCoro::Task<> { answer = co_await GetRCode(); });
+    co_return self ? answer : EchoAnswer::None;
 }
 
-QCoro::Task<> EchoService::GetRCode()
+QCoro::Task<EchoAnswer> EchoService::GetRCode()
 {
     QPointer self(this);
     Procedure proc = procedure("GetRCode");
 
     if (!proc.step([&] { mRun.StatusText = echoStatusText(mRun.Reply.status, mProfile.texts); }))
-        co_return;
-    for (int i = 0; i < mProfile.yieldsInGetRCode; ++i) {
-        if (!co_await proc.step(2, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-            co_return;
-    }
-    proc.step(3, [&] {
-        const std::function<void()>& action = mRun.StatusText == QLatin1String("Success") ? mActions.success
-                                              : mRun.StatusText.isEmpty()                 ? mActions.emptyStatus
-                                                                                          : mActions.otherStatus;
-        if (action)
-            action();
+        co_return EchoAnswer::None;
+    // The windows show the answer after one pass of the event loop.
+    if (!co_await proc.step([]() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
+        co_return EchoAnswer::None;
+    EchoAnswer answer = EchoAnswer::None;
+    proc.step([&] {
+        answer = mRun.StatusText == QLatin1String("Success") ? EchoAnswer::Success
+                 : mRun.StatusText.isEmpty()                 ? EchoAnswer::EmptyStatus
+                                                             : EchoAnswer::OtherStatus;
     });
+    co_return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/procedure.h"
+#include "core/result.h"
 #include "icmp/echostatustext.h"
 #include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
@@ -8,7 +9,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 // What differs between the windows that send echo requests: one value per
 // window, read by the one set of procedures.
@@ -25,12 +25,8 @@ struct EchoProfile
     // ReplyCount is a signed 16-bit count but in the trace, which counts up
     // to 255 probes in 32 bits.
     qint32 replyLimit = 32767;
-    // Passes of the event loop after the request's answer, and inside
-    // GetRCode.
-    int yieldsAfterSend = 0;
-    int yieldsInGetRCode = 1;
     // A probe that got no answer is a hop of its own: counted and translated
-    // (status 11010) instead of handed to the window's no-reply action.
+    // (TimedOut) instead of answered with EchoAnswer::NoReply.
     bool silentProbeIsARow = false;
     // The request data a run starts with; the ping window sets its own.
     int dataSize = 32;
@@ -63,10 +59,23 @@ struct EchoRun
     EchoReply Reply;
 };
 
+// What the window shows after one request, as GetRCode sorts the answer by
+// its StatusText.
+enum class EchoAnswer {
+    // Nothing: the procedure was left through Abort, or the window is gone.
+    None,
+    // No answer came in time (a window whose silent probes are no rows).
+    NoReply,
+    Success,
+    OtherStatus,
+    // A status without a text: TTL expired in transit.
+    EmptyStatus,
+};
+
 // One window's copy of the echo and name-lookup procedures: resolve the
 // host, open and close the echo handle, send one request and translate its
-// reply. Every window that pings owns one, built from its profile and the
-// Actions that say where its texts go.
+// reply. Each procedure's steps keep the line numbers the Abort/Retry/Ignore
+// dialog names; the work of each is one call of the echo engine.
 //
 // A run is: startRun, vbWSAStartup, vbGetHostByName, vbIcmpCreateFile, set
 // Ttl, vbIcmpSendEcho per request, vbIcmpCloseHandle, vbWSACleanup.
@@ -78,20 +87,6 @@ class EchoService : public QObject
     Q_OBJECT
 
 public:
-    // What the window does. Unset actions do nothing.
-    struct Actions
-    {
-        std::function<QString()> hostText;
-        // The ping and trace windows show the trimmed host text.
-        std::function<void(const QString&)> setHostText;
-        std::function<void(const QString&)> showLookupMessage;
-        std::function<void()> noReply;
-        // After GetRCode, by StatusText: "Success", another text, empty.
-        std::function<void()> success;
-        std::function<void()> otherStatus;
-        std::function<void()> emptyStatus;
-    };
-
     // The echo time-out of every request.
     static constexpr std::chrono::milliseconds Timeout{2700};
     // The host text the look-up accepts (a fixed 64-character buffer).
@@ -100,21 +95,27 @@ public:
     static constexpr int MaxDataLength = 32767;
 
     EchoService(const EchoProfile& profile, const Platform& platform, ProcedureErrorReporter* reporter,
-                Actions actions, QObject* parent);
+                QObject* parent);
 
     // A fresh run state, for the run that starts now.
     EchoRun& startRun();
     EchoRun& run() { return mRun; }
     const EchoRun& run() const { return mRun; }
 
+    // The host a look-up reads from a host box: its text without the blanks
+    // around it. The ping and trace windows show it so before they resolve.
+    static QString hostOf(const QString& boxText);
+
     void vbWSAStartup();
     void vbWSACleanup();
-    // True when the host was resolved.
-    QCoro::Task<bool> vbGetHostByName();
+    // The address of the host, or the message the window shows for a failed
+    // look-up ("Winsock Error 11001"); the message is empty when the
+    // look-up was left through Abort or the window is gone.
+    QCoro::Task<Result<Ipv4Address, QString>> vbGetHostByName(QString host);
     void vbIcmpCreateFile();
     void vbIcmpCloseHandle();
-    QCoro::Task<> vbIcmpSendEcho();
-    QCoro::Task<> GetRCode();
+    QCoro::Task<EchoAnswer> vbIcmpSendEcho();
+    QCoro::Task<EchoAnswer> GetRCode();
 
     static int HiByte(qint16 word);
     static int LoByte(qint16 word);
@@ -125,6 +126,5 @@ private:
     const EchoProfile mProfile;
     const Platform mPlatform;
     ProcedureErrorReporter* mReporter;
-    Actions mActions;
     EchoRun mRun;
 };

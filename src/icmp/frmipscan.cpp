@@ -49,7 +49,7 @@ FrmIpScan::FrmIpScan(ToolRegistry& tools)
     }
     startField->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")});
     endField->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("255")});
-    mEcho = new EchoService(EchoProfile::scanner(), platform(), &dialogs(), {}, this);
+    mEcho = new EchoService(EchoProfile::scanner(), platform(), &dialogs(), this);
 
     connect(startField, &OctetBox::octetChanged, this, &FrmIpScan::txtip_Change);
     connect(startField, &OctetBox::advanceRequested, this, [this](int index) { txtip_KeyPress(index); });

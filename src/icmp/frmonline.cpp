@@ -35,7 +35,7 @@ FrmOnline::FrmOnline(ToolRegistry& tools)
     buttonColumn->setFont(timesFont());
     counterRow->setFont(timesFont());
     ListView1->header()->setSectionResizeMode(QHeaderView::Stretch);
-    mEcho = new EchoService(EchoProfile::online(), platform(), &dialogs(), {}, this);
+    mEcho = new EchoService(EchoProfile::online(), platform(), &dialogs(), this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
 

@@ -42,16 +42,7 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     BlankRemover::watch({Host});
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
 
-    EchoService::Actions actions;
-    actions.hostText = [this] { return Host->text(); };
-    actions.setHostText = [this](const QString& text) { Host->setText(text); };
-    actions.showLookupMessage = [this](const QString& text) {
-        dialogs().messageBox(text, QString(), MessageIcon::None, MessageButtons::Ok);
-    };
-    actions.success = [this] { recordHop(); };
-    actions.otherStatus = actions.success;
-    actions.emptyStatus = actions.success;
-    mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), std::move(actions), this);
+    mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), this);
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &FrmTrace::Timer1_Timer);
@@ -125,7 +116,13 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     proc.step([&] { mEcho->vbWSACleanup(); });
 
     bool resolved = false;
-    co_await proc.step([&]() -> QCoro::Task<> { resolved = co_await mEcho->vbGetHostByName(); });
+    co_await proc.step([&]() -> QCoro::Task<> {
+        Host->setText(EchoService::hostOf(Host->text()));
+        const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
+        resolved = bool(host);
+        if (run.alive() && !host && !host.error().isEmpty())
+            dialogs().messageBox(host.error(), QString(), MessageIcon::None, MessageButtons::Ok);
+    });
     if (!run.alive())
         co_return;
     // Without an address there is nothing to trace: not the last target, and
@@ -157,7 +154,9 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
         echo.Ttl = std::uint8_t(ttl);
         if (!co_await run.yield())
             co_return;
-        co_await mEcho->vbIcmpSendEcho();
+        // Every answer is a row, a silent probe's too.
+        if (co_await mEcho->vbIcmpSendEcho() != EchoAnswer::None && run.alive())
+            recordHop();
         if (!run.alive() || !co_await run.yield())
             co_return;
         if (echo.ReplyAddress == IP->text()) {

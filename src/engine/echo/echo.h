@@ -17,6 +17,10 @@ namespace Echo {
 // request's time-out. The owner (may be null) bounds the wait: once it is
 // destroyed the wait ends at once, as a time-out. Throws RuntimeError when
 // this process may not send echo requests.
+//
+// Pass a named request: g++ 12 copies a braced temporary argument into a
+// coroutine's frame without its copy constructor, and its data is then
+// freed twice.
 QCoro::Task<EchoReply> send(IcmpEcho& icmp, EchoRequest request, QObject* owner = nullptr);
 
 // The address an echo to the host goes to: the first the resolver gives.

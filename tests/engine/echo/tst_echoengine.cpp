@@ -110,7 +110,8 @@ private Q_SLOTS:
         QTimer::singleShot(0, owner.get(), [&owner] { owner.reset(); });
         QElapsedTimer clock;
         clock.start();
-        const EchoReply reply = await(Echo::send(icmp, EchoRequest{loopback, 255, {}, 60s}, owner.get()));
+        const EchoRequest request{loopback, 255, {}, 60s};
+        const EchoReply reply = await(Echo::send(icmp, request, owner.get()));
         QCOMPARE(reply.status, EchoStatus::TimedOut);
         QCOMPARE(icmp.pending, 0);
         QVERIFY(clock.elapsed() < 30'000);
@@ -166,8 +167,8 @@ private Q_SLOTS:
         QFETCH(QString, target);
         LinuxIcmpEcho icmp;
         SKIP_WITHOUT_ICMP_ACCESS(icmp);
-        const EchoReply reply =
-            await(Echo::send(icmp, EchoRequest{Ipv4Address::parse(target).value(), 255, QByteArray(size, ' ')}));
+        const EchoRequest request{Ipv4Address::parse(target).value(), 255, QByteArray(size, ' ')};
+        const EchoReply reply = await(Echo::send(icmp, request));
         QCOMPARE(reply.status, EchoStatus::Success);
         QCOMPARE(reply.address.toString(), target);
         QCOMPARE(int(reply.dataSize), size);
@@ -180,8 +181,8 @@ private Q_SLOTS:
     void tooMuchDataIsRefused()
     {
         FakeIcmpEcho icmp;
-        const EchoReply reply =
-            await(Echo::send(icmp, EchoRequest{loopback, 255, QByteArray(IcmpEcho::MaxDataSize + 1, ' ')}));
+        const EchoRequest request{loopback, 255, QByteArray(IcmpEcho::MaxDataSize + 1, ' ')};
+        const EchoReply reply = await(Echo::send(icmp, request));
         QCOMPARE(reply.status, EchoStatus::PacketTooBig);
         QCOMPARE(reply.address, loopback);
         QVERIFY(icmp.requests.isEmpty());
