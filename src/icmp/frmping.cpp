@@ -68,6 +68,24 @@ void FrmPing::replyArrived()
                      .arg(run.Reply.ttl));
 }
 
+QCoro::Task<> FrmPing::getHostByName()
+{
+    QPointer self(this);
+    Host->setText(EchoService::hostOf(Host->text()));
+    const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
+    if (self && !host && !host.error().isEmpty())
+        txtStatus->setPlainText(host.error());
+}
+
+QCoro::Task<> FrmPing::sendEcho()
+{
+    QPointer self(this);
+    const EchoAnswer answer = co_await mEcho->vbIcmpSendEcho();
+    // None also when the window went during the request.
+    if (self && answer != EchoAnswer::None)
+        showAnswer(answer);
+}
+
 void FrmPing::showAnswer(EchoAnswer answer)
 {
     switch (answer) {
@@ -148,12 +166,7 @@ QCoro::Task<> FrmPing::cmdPing_Click()
         echo.EchoData = QByteArray(qsizetype(std::min(size, double(EchoService::MaxDataLength + 1))), ' ');
     });
     proc.step([&] { mEcho->vbWSAStartup(); });
-    co_await proc.step([&]() -> QCoro::Task<> {
-        Host->setText(EchoService::hostOf(Host->text()));
-        const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
-        if (run.alive() && !host && !host.error().isEmpty())
-            txtStatus->setPlainText(host.error());
-    });
+    co_await proc.step([&]() -> QCoro::Task<> { co_await getHostByName(); });
     if (!run.alive())
         co_return;
     proc.step([&] { mEcho->vbIcmpCreateFile(); });
@@ -171,11 +184,7 @@ QCoro::Task<> FrmPing::cmdPing_Click()
             mEcho->vbWSACleanup();
             co_return;
         }
-        co_await proc.step([&]() -> QCoro::Task<> {
-            const EchoAnswer answer = co_await mEcho->vbIcmpSendEcho();
-            if (run.alive())
-                showAnswer(answer);
-        });
+        co_await proc.step([&]() -> QCoro::Task<> { co_await sendEcho(); });
         if (!run.alive())
             co_return;
     }

@@ -28,6 +28,11 @@ protected:
 private:
     void appendStatus(const QString& text);
     void replyArrived();
+    // The host in the box, shown without its blanks; a failed look-up's
+    // message replaces the output.
+    QCoro::Task<> getHostByName();
+    // One request, and its answer written out.
+    QCoro::Task<> sendEcho();
     void showAnswer(EchoAnswer answer);
     void showIdle();
     void Form_QueryUnload(QCloseEvent* event);
