@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // An answer carries at least an IP and an ICMP header.
         if (reply->dataSize + 28 > qsizetype(packet.size()))
             std::abort();
-        if (reply->status != 0 && reply->dataSize != 0)
+        if (reply->status != EchoStatus::Success && reply->dataSize != 0)
             std::abort();
     }
     isPingSocketReply(packet, sequence);

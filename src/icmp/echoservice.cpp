@@ -1,49 +1,16 @@
 #include "icmp/echoservice.h"
 
-#include "platform/icmp/icmpstatus.h"
 #include "core/procedure.h"
-#include "platform/resolver/resolver.h"
-#include "ui/lookuperrornumber.h"
 #include "core/yieldtoeventloop.h"
+#include "engine/echo/echo.h"
+#include "icmp/echostatustext.h"
+#include "ui/lookuperrornumber.h"
 
 #include <QPointer>
 
 #include <limits>
-#include <map>
 
 namespace {
-
-struct StatusTexts
-{
-    const char* pingAndTrace;
-    const char* onlineAndScanner;
-};
-
-const std::map<std::uint32_t, StatusTexts> statusTexts = {
-    {0, {"Success", "Success"}},
-    {11001, {"Buffer too Small", "Buffer too Small"}},
-    {11002, {"Destination Unreahable", "Destination Unreahable"}},
-    {11003, {"Destination Host Not Reachable", "Dest Host Not Reachable"}},
-    {11004, {"Destination Protocol Not Reachable", "Dest Protocol Not Reachable"}},
-    {11005, {"Destination Port Not Reachable", "Dest Port Not Reachable"}},
-    {11006, {"No Resources Available", "No Resources Available"}},
-    {11007, {"Bad Option", "Bad Option"}},
-    {11008, {"Hardware Error", "Hardware Error"}},
-    {11009, {"Packet too Big", "Packet too Big"}},
-    {11010, {"Requested Timed Out", "Reqested Timed Out"}},
-    {11011, {"Bad Request", "Bad Request"}},
-    {11012, {"Bad Route", "Bad Route"}},
-    {11014, {"TTL Exprd Reassemb", "TTL Exprd Reassemb"}},
-    {11015, {"Parameter Problem", "Parameter Problem"}},
-    {11016, {"Source Quench", "Source Quench"}},
-    {11017, {"Option too Big", "Option too Big"}},
-    {11018, {"Bad Destination", "Bad Destination"}},
-    {11019, {"Address Deleted", "Address Deleted"}},
-    {11020, {"Spec MTU Change", "Spec MTU Change"}},
-    {11021, {"MTU Change", "MTU Change"}},
-    {11022, {"Unload", "Unload"}},
-    {11050, {"General Failure", "General Failure"}},
-};
 
 // Only blanks: the host box holds nothing else worth keeping apart.
 QString trimBlanks(const QString& text)
@@ -70,9 +37,7 @@ EchoProfile EchoProfile::ping()
 EchoProfile EchoProfile::online()
 {
     EchoProfile p;
-    p.texts = Texts::Short;
-    p.yieldsAfterSend = 1;
-    p.yieldsInGetRCode = 2;
+    p.texts = EchoStatusTexts::Short;
     return p;
 }
 
@@ -93,13 +58,17 @@ EchoProfile EchoProfile::trace()
 }
 
 EchoService::EchoService(const EchoProfile& profile, const Platform& platform, ProcedureErrorReporter* reporter,
-                         Actions actions, QObject* parent)
+                         QObject* parent)
     : QObject(parent)
     , mProfile(profile)
     , mPlatform(platform)
     , mReporter(reporter)
-    , mActions(std::move(actions))
 {
+}
+
+QString EchoService::hostOf(const QString& boxText)
+{
+    return trimBlanks(boxText);
 }
 
 EchoRun& EchoService::startRun()
@@ -107,15 +76,6 @@ EchoRun& EchoService::startRun()
     mRun = EchoRun{};
     mRun.EchoData = QByteArray(mProfile.dataSize, ' ');
     return mRun;
-}
-
-QString EchoService::statusText(std::uint32_t status, EchoProfile::Texts texts)
-{
-    const auto it = statusTexts.find(status);
-    if (it == statusTexts.end())
-        return QString();
-    return QString::fromLatin1(texts == EchoProfile::Texts::Short ? it->second.onlineAndScanner
-                                                                  : it->second.pingAndTrace);
 }
 
 int EchoService::HiByte(qint16 word)
@@ -143,47 +103,42 @@ void EchoService::vbWSACleanup()
 {
 }
 
-QCoro::Task<bool> EchoService::vbGetHostByName()
+QCoro::Task<Result<Ipv4Address, QString>> EchoService::vbGetHostByName(QString host)
 {
     QPointer self(this);
     Resolver& resolver = *mPlatform.resolver;
     Procedure proc = procedure("vbGetHostByName");
-    QString host;
-    bool resolved = false;
-    proc.step([&] {
-        host = mActions.hostText ? trimBlanks(mActions.hostText()) : QString();
-        if (mActions.setHostText)
-            mActions.setHostText(host);
-    });
+    Result<Ipv4Address, QString> found = Failure{QString()};
+    proc.step([&] { host = trimBlanks(host); });
     proc.step([&] {
         if (host.size() > MaxHostLength)
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
     });
-    HostLookup lookup = Failure{LookupError::HostNotFound};
-    co_await proc.step([&]() -> QCoro::Task<> { lookup = co_await resolver.lookupHost(host.section(QChar(0), 0, 0)); });
+    Result<Ipv4Address, LookupError> lookup = Failure{LookupError::HostNotFound};
+    co_await proc.step(
+        [&]() -> QCoro::Task<> { lookup = co_await Echo::lookUpHost(resolver, host.section(QChar(0), 0, 0)); });
     if (!self)
-        co_return false;
+        co_return found;
     proc.step([&] {
         if (lookup)
             return;
         mRun.LastMessage = QStringLiteral("Winsock Error %1").arg(lookupErrorNumber(lookup.error()));
-        if (mActions.showLookupMessage)
-            mActions.showLookupMessage(mRun.LastMessage);
+        found = Failure{mRun.LastMessage};
         if (mProfile.lookupFailureSetsFailureFlag)
             mRun.FailureFlag = 1;
     });
     proc.step([&] {
         if (!lookup)
             return;
-        mRun.EchoAddress = lookup->first();
+        mRun.EchoAddress = *lookup;
         mRun.ResolvedIP = mRun.EchoAddress.toString();
-        resolved = true;
+        found = *lookup;
     });
     // A look-up left through Abort resolved nothing either: without the flag
     // the run would ping the previous host (or 0.0.0.0, this machine).
     if (proc.aborted() && mProfile.lookupFailureSetsFailureFlag)
         mRun.FailureFlag = 1;
-    co_return resolved;
+    co_return found;
 }
 
 void EchoService::vbIcmpCreateFile()
@@ -200,48 +155,42 @@ void EchoService::vbIcmpCloseHandle()
     mRun.EchoHandle = false;
 }
 
-QCoro::Task<> EchoService::vbIcmpSendEcho()
+QCoro::Task<EchoAnswer> EchoService::vbIcmpSendEcho()
 {
     QPointer self(this);
-    IcmpEcho& echo = *mPlatform.echo;
+    IcmpEcho& icmp = *mPlatform.echo;
     Procedure proc = procedure("vbIcmpSendEcho");
 
     if (!co_await proc.step(1, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-        co_return;
+        co_return EchoAnswer::None;
 
-    std::optional<EchoReply> answer;
-    const bool sent = co_await proc.step(2, [&]() -> QCoro::Task<> {
-        if (mRun.EchoData.size() > MaxDataLength)
-            throw RuntimeError(RuntimeError::Overflow);
-        // A request without a handle gets no answer.
-        if (!mRun.EchoHandle)
-            co_return;
-        answer = co_await echo.sendEcho(mRun.EchoAddress, mRun.EchoData, mRun.Ttl, Timeout, this);
-    });
-    if (!sent || !self)
-        co_return;
-    if (answer) {
-        mRun.Reply = *answer;
-    } else {
-        mRun.Reply = EchoReply{};
-        mRun.Reply.status = IcmpStatus::RequestTimedOut;
-    }
+    // Nothing came back unless the request was sent and answered.
+    EchoReply reply;
+    reply.status = EchoStatus::TimedOut;
+    if (!co_await proc.step(2, [&]() -> QCoro::Task<> {
+            if (mRun.EchoData.size() > MaxDataLength)
+                throw RuntimeError(RuntimeError::Overflow);
+            // A request without a handle gets no answer.
+            if (!mRun.EchoHandle)
+                co_return;
+            // A named request: g++ 12 copies a braced temporary into the
+            // coroutine's frame without its copy constructor.
+            const EchoRequest request{mRun.EchoAddress, mRun.Ttl, mRun.EchoData, Timeout};
+            reply = co_await Echo::send(icmp, request, this);
+        })
+        || !self)
+        co_return EchoAnswer::None;
+    mRun.Reply = reply;
 
-    for (int i = 0; i < mProfile.yieldsAfterSend; ++i) {
-        if (!co_await proc.step(3, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-            co_return;
-    }
-
-    if (!answer) {
+    if (mRun.Reply.status == EchoStatus::TimedOut) {
+        EchoAnswer answer = EchoAnswer::NoReply;
         co_await proc.step(4, [&]() -> QCoro::Task<> {
             if (mProfile.silentProbeIsARow) {
                 ++mRun.ReplyCount;
-                co_await GetRCode();
-            } else if (mActions.noReply) {
-                mActions.noReply();
+                answer = co_await GetRCode();
             }
         });
-        co_return;
+        co_return self ? answer : EchoAnswer::None;
     }
 
     // Every reply is counted and translated, also one that follows an error
@@ -251,28 +200,29 @@ QCoro::Task<> EchoService::vbIcmpSendEcho()
                 throw RuntimeError(RuntimeError::Overflow);
             ++mRun.ReplyCount;
         }))
-        co_return;
+        co_return EchoAnswer::None;
     if (!proc.step(7, [&] { mRun.ReplyAddress = mRun.Reply.address.toString(); }))
-        co_return;
-    co_await proc.step(8, [&]() -> QCoro::Task<> { co_await GetRCode(); });
+        co_return EchoAnswer::None;
+    EchoAnswer answer = EchoAnswer::None;
+    co_await proc.step(8, [&]() -> QCoro::Task<> { answer = co_await GetRCode(); });
+    co_return self ? answer : EchoAnswer::None;
 }
 
-QCoro::Task<> EchoService::GetRCode()
+QCoro::Task<EchoAnswer> EchoService::GetRCode()
 {
     QPointer self(this);
     Procedure proc = procedure("GetRCode");
 
-    if (!proc.step([&] { mRun.StatusText = statusText(mRun.Reply.status, mProfile.texts); }))
-        co_return;
-    for (int i = 0; i < mProfile.yieldsInGetRCode; ++i) {
-        if (!co_await proc.step(2, []() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
-            co_return;
-    }
-    proc.step(3, [&] {
-        const std::function<void()>& action = mRun.StatusText == QLatin1String("Success") ? mActions.success
-                                              : mRun.StatusText.isEmpty()                 ? mActions.emptyStatus
-                                                                                          : mActions.otherStatus;
-        if (action)
-            action();
+    if (!proc.step([&] { mRun.StatusText = echoStatusText(mRun.Reply.status, mProfile.texts); }))
+        co_return EchoAnswer::None;
+    // The windows show the answer after one pass of the event loop.
+    if (!co_await proc.step([]() -> QCoro::Task<> { co_await yieldToEventLoop(); }) || !self)
+        co_return EchoAnswer::None;
+    EchoAnswer answer = EchoAnswer::None;
+    proc.step([&] {
+        answer = mRun.StatusText == QLatin1String("Success") ? EchoAnswer::Success
+                 : mRun.StatusText.isEmpty()                 ? EchoAnswer::EmptyStatus
+                                                             : EchoAnswer::OtherStatus;
     });
+    co_return answer;
 }

@@ -1,20 +1,19 @@
 #pragma once
 
 #include "core/procedure.h"
+#include "core/result.h"
+#include "icmp/echostatustext.h"
 #include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 // What differs between the windows that send echo requests: one value per
 // window, read by the one set of procedures.
 struct EchoProfile
 {
-    enum class Texts { Long, Short };
-
     // Every failure reported through the Abort/Retry/Ignore dialog, or each
     // failing step skipped (the address scanner's).
     Procedure::Policy errors = Procedure::ReportErrors;
@@ -22,16 +21,12 @@ struct EchoProfile
     // its next pass (not in the trace, whose loop never reads it).
     bool lookupFailureSetsFailureFlag = true;
     // "Destination Host Not Reachable" or "Dest Host Not Reachable"...
-    Texts texts = Texts::Long;
+    EchoStatusTexts texts = EchoStatusTexts::Long;
     // ReplyCount is a signed 16-bit count but in the trace, which counts up
     // to 255 probes in 32 bits.
     qint32 replyLimit = 32767;
-    // Passes of the event loop after the request's answer, and inside
-    // GetRCode.
-    int yieldsAfterSend = 0;
-    int yieldsInGetRCode = 1;
     // A probe that got no answer is a hop of its own: counted and translated
-    // (status 11010) instead of handed to the window's no-reply action.
+    // (TimedOut) instead of answered with EchoAnswer::NoReply.
     bool silentProbeIsARow = false;
     // The request data a run starts with; the ping window sets its own.
     int dataSize = 32;
@@ -60,14 +55,27 @@ struct EchoRun
     qint32 ReplyCount = 0;
     QString ReplyAddress;
     QString StatusText;
-    // The answer to the last request; status 11010 when none came in time.
+    // The answer to the last request; TimedOut when none came in time.
     EchoReply Reply;
+};
+
+// What the window shows after one request, as GetRCode sorts the answer by
+// its StatusText.
+enum class EchoAnswer {
+    // Nothing: the procedure was left through Abort, or the window is gone.
+    None,
+    // No answer came in time (a window whose silent probes are no rows).
+    NoReply,
+    Success,
+    OtherStatus,
+    // A status without a text: TTL expired in transit.
+    EmptyStatus,
 };
 
 // One window's copy of the echo and name-lookup procedures: resolve the
 // host, open and close the echo handle, send one request and translate its
-// reply. Every window that pings owns one, built from its profile and the
-// Actions that say where its texts go.
+// reply. Each procedure's steps keep the line numbers the Abort/Retry/Ignore
+// dialog names; the work of each is one call of the echo engine.
 //
 // A run is: startRun, vbWSAStartup, vbGetHostByName, vbIcmpCreateFile, set
 // Ttl, vbIcmpSendEcho per request, vbIcmpCloseHandle, vbWSACleanup.
@@ -79,20 +87,6 @@ class EchoService : public QObject
     Q_OBJECT
 
 public:
-    // What the window does. Unset actions do nothing.
-    struct Actions
-    {
-        std::function<QString()> hostText;
-        // The ping and trace windows show the trimmed host text.
-        std::function<void(const QString&)> setHostText;
-        std::function<void(const QString&)> showLookupMessage;
-        std::function<void()> noReply;
-        // After GetRCode, by StatusText: "Success", another text, empty.
-        std::function<void()> success;
-        std::function<void()> otherStatus;
-        std::function<void()> emptyStatus;
-    };
-
     // The echo time-out of every request.
     static constexpr std::chrono::milliseconds Timeout{2700};
     // The host text the look-up accepts (a fixed 64-character buffer).
@@ -101,25 +95,28 @@ public:
     static constexpr int MaxDataLength = 32767;
 
     EchoService(const EchoProfile& profile, const Platform& platform, ProcedureErrorReporter* reporter,
-                Actions actions, QObject* parent);
+                QObject* parent);
 
     // A fresh run state, for the run that starts now.
     EchoRun& startRun();
     EchoRun& run() { return mRun; }
     const EchoRun& run() const { return mRun; }
 
+    // The host a look-up reads from a host box: its text without the blanks
+    // around it. The ping and trace windows show it so before they resolve.
+    static QString hostOf(const QString& boxText);
+
     void vbWSAStartup();
     void vbWSACleanup();
-    // True when the host was resolved.
-    QCoro::Task<bool> vbGetHostByName();
+    // The address of the host, or the message the window shows for a failed
+    // look-up ("Winsock Error 11001"); the message is empty when the
+    // look-up was left through Abort or the window is gone.
+    QCoro::Task<Result<Ipv4Address, QString>> vbGetHostByName(QString host);
     void vbIcmpCreateFile();
     void vbIcmpCloseHandle();
-    QCoro::Task<> vbIcmpSendEcho();
-    QCoro::Task<> GetRCode();
+    QCoro::Task<EchoAnswer> vbIcmpSendEcho();
+    QCoro::Task<EchoAnswer> GetRCode();
 
-    // The text of an echo status in the long or short set; empty for a code
-    // without one (11013, TTL expired in transit, among them).
-    static QString statusText(std::uint32_t status, EchoProfile::Texts texts);
     static int HiByte(qint16 word);
     static int LoByte(qint16 word);
 
@@ -129,6 +126,5 @@ private:
     const EchoProfile mProfile;
     const Platform mPlatform;
     ProcedureErrorReporter* mReporter;
-    Actions mActions;
     EchoRun mRun;
 };

@@ -4,6 +4,7 @@
 #include "core/procedure.h"
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
+#include "icmp/echostatustext.h"
 #include "icmp/echosweep.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
@@ -48,7 +49,7 @@ FrmIpScan::FrmIpScan(ToolRegistry& tools)
     }
     startField->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("1")});
     endField->setOctets({QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("255")});
-    mEcho = new EchoService(EchoProfile::scanner(), platform(), &dialogs(), {}, this);
+    mEcho = new EchoService(EchoProfile::scanner(), platform(), &dialogs(), this);
 
     connect(startField, &OctetBox::octetChanged, this, &FrmIpScan::txtip_Change);
     connect(startField, &OctetBox::advanceRequested, this, [this](int index) { txtip_KeyPress(index); });
@@ -166,7 +167,7 @@ QCoro::Task<bool> FrmIpScan::Ping_IP()
     if (!co_await mSweep->waitForEcho(probe) || !self || StopFlag == -1)
         co_return false;
     const std::optional<EchoReply>& reply = probe->reply;
-    if (reply && EchoService::statusText(reply->status, EchoProfile::Texts::Short) == QLatin1String("Success")) {
+    if (reply && echoStatusText(reply->status, EchoStatusTexts::Short) == QLatin1String("Success")) {
         auto* node = new QTreeWidgetItem(TreeView1,
                                          {address + QStringLiteral(" - (") + QString::number(reply->roundTripTime)
                                           + QStringLiteral(" ms)")});

@@ -3,6 +3,7 @@
 #include "core/leadingnumber.h"
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
+#include "icmp/echostatustext.h"
 #include "icmp/echosweep.h"
 #include "icmp/hostlist.h"
 #include "ui/dialogs.h"
@@ -34,7 +35,7 @@ FrmOnline::FrmOnline(ToolRegistry& tools)
     buttonColumn->setFont(timesFont());
     counterRow->setFont(timesFont());
     ListView1->header()->setSectionResizeMode(QHeaderView::Stretch);
-    mEcho = new EchoService(EchoProfile::online(), platform(), &dialogs(), {}, this);
+    mEcho = new EchoService(EchoProfile::online(), platform(), &dialogs(), this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
 
@@ -100,7 +101,7 @@ void FrmOnline::showResult(QTreeWidgetItem* row, const SweepProbe& probe)
         addOne(Label2_1);
         return;
     }
-    const QString status = EchoService::statusText(probe.reply->status, EchoProfile::Texts::Short);
+    const QString status = echoStatusText(probe.reply->status, EchoStatusTexts::Short);
     row->setText(1, status == QLatin1String("Success") ? QStringLiteral("Online") : status);
     if (status == QLatin1String("Success"))
         addOne(Label2_0);

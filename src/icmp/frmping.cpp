@@ -30,15 +30,7 @@ FrmPing::FrmPing(ToolRegistry& tools)
     setFont(timesFont());
     BlankRemover::watch({Host, lblPingTimes, lblPacketSize});
 
-    EchoService::Actions actions;
-    actions.hostText = [this] { return Host->text(); };
-    actions.setHostText = [this](const QString& text) { Host->setText(text); };
-    actions.showLookupMessage = [this](const QString& text) { txtStatus->setPlainText(text); };
-    actions.noReply = [this] { appendStatus(QStringLiteral(" Request Timeout\r\n")); };
-    actions.success = [this] { replyArrived(); };
-    // Ends with a line break so that the next answer starts a line of its own.
-    actions.otherStatus = [this] { appendStatus(mEcho->run().StatusText + QStringLiteral("\r\n")); };
-    mEcho = new EchoService(EchoProfile::ping(), platform(), &dialogs(), std::move(actions), this);
+    mEcho = new EchoService(EchoProfile::ping(), platform(), &dialogs(), this);
 
     connect(cmdPing, &QPushButton::clicked, this, [this] { cmdPing_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
@@ -74,6 +66,44 @@ void FrmPing::replyArrived()
                      .arg(run.Reply.dataSize)
                      .arg(run.Reply.roundTripTime)
                      .arg(run.Reply.ttl));
+}
+
+QCoro::Task<> FrmPing::getHostByName()
+{
+    QPointer self(this);
+    Host->setText(EchoService::hostOf(Host->text()));
+    const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
+    if (self && !host && !host.error().isEmpty())
+        txtStatus->setPlainText(host.error());
+}
+
+QCoro::Task<> FrmPing::sendEcho()
+{
+    QPointer self(this);
+    const EchoAnswer answer = co_await mEcho->vbIcmpSendEcho();
+    // None also when the window went during the request.
+    if (self && answer != EchoAnswer::None)
+        showAnswer(answer);
+}
+
+void FrmPing::showAnswer(EchoAnswer answer)
+{
+    switch (answer) {
+    case EchoAnswer::NoReply:
+        appendStatus(QStringLiteral(" Request Timeout\r\n"));
+        break;
+    case EchoAnswer::Success:
+        replyArrived();
+        break;
+    case EchoAnswer::OtherStatus:
+        // Ends with a line break so that the next answer starts a line of
+        // its own.
+        appendStatus(mEcho->run().StatusText + QStringLiteral("\r\n"));
+        break;
+    case EchoAnswer::EmptyStatus:
+    case EchoAnswer::None:
+        break;
+    }
 }
 
 void FrmPing::showIdle()
@@ -136,7 +166,7 @@ QCoro::Task<> FrmPing::cmdPing_Click()
         echo.EchoData = QByteArray(qsizetype(std::min(size, double(EchoService::MaxDataLength + 1))), ' ');
     });
     proc.step([&] { mEcho->vbWSAStartup(); });
-    co_await proc.step([&]() -> QCoro::Task<> { co_await mEcho->vbGetHostByName(); });
+    co_await proc.step([&]() -> QCoro::Task<> { co_await getHostByName(); });
     if (!run.alive())
         co_return;
     proc.step([&] { mEcho->vbIcmpCreateFile(); });
@@ -154,7 +184,7 @@ QCoro::Task<> FrmPing::cmdPing_Click()
             mEcho->vbWSACleanup();
             co_return;
         }
-        co_await proc.step([&]() -> QCoro::Task<> { co_await mEcho->vbIcmpSendEcho(); });
+        co_await proc.step([&]() -> QCoro::Task<> { co_await sendEcho(); });
         if (!run.alive())
             co_return;
     }

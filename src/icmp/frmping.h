@@ -7,6 +7,7 @@
 #include <QCoroTask>
 
 class EchoService;
+enum class EchoAnswer;
 
 // The ping tool: sends a number of echo requests to one host, one after
 // another, and writes a line per answer and the average reply time.
@@ -27,6 +28,12 @@ protected:
 private:
     void appendStatus(const QString& text);
     void replyArrived();
+    // The host in the box, shown without its blanks; a failed look-up's
+    // message replaces the output.
+    QCoro::Task<> getHostByName();
+    // One request, and its answer written out.
+    QCoro::Task<> sendEcho();
+    void showAnswer(EchoAnswer answer);
     void showIdle();
     void Form_QueryUnload(QCloseEvent* event);
 

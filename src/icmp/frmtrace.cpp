@@ -42,16 +42,7 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     BlankRemover::watch({Host});
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
 
-    EchoService::Actions actions;
-    actions.hostText = [this] { return Host->text(); };
-    actions.setHostText = [this](const QString& text) { Host->setText(text); };
-    actions.showLookupMessage = [this](const QString& text) {
-        dialogs().messageBox(text, QString(), MessageIcon::None, MessageButtons::Ok);
-    };
-    actions.success = [this] { recordHop(); };
-    actions.otherStatus = actions.success;
-    actions.emptyStatus = actions.success;
-    mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), std::move(actions), this);
+    mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), this);
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, &FrmTrace::Timer1_Timer);
@@ -125,7 +116,7 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     proc.step([&] { mEcho->vbWSACleanup(); });
 
     bool resolved = false;
-    co_await proc.step([&]() -> QCoro::Task<> { resolved = co_await mEcho->vbGetHostByName(); });
+    co_await proc.step([&]() -> QCoro::Task<> { resolved = co_await getHostByName(); });
     if (!run.alive())
         co_return;
     // Without an address there is nothing to trace: not the last target, and
@@ -157,7 +148,7 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
         echo.Ttl = std::uint8_t(ttl);
         if (!co_await run.yield())
             co_return;
-        co_await mEcho->vbIcmpSendEcho();
+        co_await sendProbe();
         if (!run.alive() || !co_await run.yield())
             co_return;
         if (echo.ReplyAddress == IP->text()) {
@@ -176,6 +167,25 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     run.finish();
     if (Check1->isChecked())
         co_await Command1_Click();
+}
+
+QCoro::Task<bool> FrmTrace::getHostByName()
+{
+    QPointer self(this);
+    Host->setText(EchoService::hostOf(Host->text()));
+    const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
+    if (self && !host && !host.error().isEmpty())
+        dialogs().messageBox(host.error(), QString(), MessageIcon::None, MessageButtons::Ok);
+    co_return bool(host);
+}
+
+QCoro::Task<> FrmTrace::sendProbe()
+{
+    QPointer self(this);
+    // Every answer is a row, a silent probe's too; None also when the window
+    // went during the probe.
+    if (co_await mEcho->vbIcmpSendEcho() != EchoAnswer::None && self)
+        recordHop();
 }
 
 void FrmTrace::recordHop()

@@ -37,6 +37,11 @@ private:
 
     void Timer1_Timer();
     void fitColumns();
+    // The host in the box, shown without its blanks; a failed look-up's
+    // message is shown in a box. True when it resolved.
+    QCoro::Task<bool> getHostByName();
+    // One probe at the run's TTL, and its row.
+    QCoro::Task<> sendProbe();
     void recordHop();
     void clearHops();
 

@@ -1,6 +1,6 @@
 #include "icmp/echoservice.h"
+#include "icmp/echostatustext.h"
 #include "platform/icmp/icmpstatus.h"
-#include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
 #include "support/environment.h"
 #include "ui/lookuperrornumber.h"
@@ -8,9 +8,8 @@
 #include <QCoroTask>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 Q_DECLARE_METATYPE(EchoProfile)
+Q_DECLARE_METATYPE(EchoStatus)
 
 namespace {
 
@@ -21,12 +20,10 @@ T await(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-const Ipv4Address loopback = Ipv4Address::fromOctets(127, 0, 0, 1);
-
 } // namespace
 
-// The parts under the ping window: the status texts, the real echo socket
-// and the real resolver (numbers and /etc/hosts only: no DNS query).
+// The parts under the ping window: the status texts and the real resolver
+// (numbers and /etc/hosts only: no DNS query).
 class TestEchoService : public QObject
 {
     Q_OBJECT
@@ -34,7 +31,7 @@ class TestEchoService : public QObject
 private Q_SLOTS:
     void statusTexts_data()
     {
-        QTest::addColumn<std::uint32_t>("status");
+        QTest::addColumn<EchoStatus>("status");
         QTest::addColumn<EchoProfile>("profile");
         QTest::addColumn<QString>("text");
         struct C
@@ -44,47 +41,50 @@ private Q_SLOTS:
             static EchoProfile Scanner() { return EchoProfile::scanner(); }
             static EchoProfile Trace() { return EchoProfile::trace(); }
         };
-        QTest::newRow("0 ping") << 0u << C::Ping() << "Success";
-        QTest::newRow("11002 keeps its typo") << 11002u << C::Ping() << "Destination Unreahable";
-        QTest::newRow("11003 ping") << 11003u << C::Ping() << "Destination Host Not Reachable";
-        QTest::newRow("11003 online") << 11003u << C::Online() << "Dest Host Not Reachable";
-        QTest::newRow("11005 scanner") << 11005u << C::Scanner() << "Dest Port Not Reachable";
-        QTest::newRow("11010 trace") << 11010u << C::Trace() << "Requested Timed Out";
-        QTest::newRow("11010 online") << 11010u << C::Online() << "Reqested Timed Out";
-        QTest::newRow("11013 has none") << 11013u << C::Trace() << "";
-        QTest::newRow("11014") << 11014u << C::Ping() << "TTL Exprd Reassemb";
-        QTest::newRow("11050") << 11050u << C::Ping() << "General Failure";
-        QTest::newRow("11023 has none") << 11023u << C::Ping() << "";
+        QTest::newRow("success ping") << EchoStatus::Success << C::Ping() << "Success";
+        QTest::newRow("net unreachable keeps its typo") << EchoStatus::DestinationNetUnreachable << C::Ping()
+                                                        << "Destination Unreahable";
+        QTest::newRow("host unreachable ping") << EchoStatus::DestinationHostUnreachable << C::Ping()
+                                               << "Destination Host Not Reachable";
+        QTest::newRow("host unreachable online") << EchoStatus::DestinationHostUnreachable << C::Online()
+                                                 << "Dest Host Not Reachable";
+        QTest::newRow("port unreachable scanner") << EchoStatus::DestinationPortUnreachable << C::Scanner()
+                                                  << "Dest Port Not Reachable";
+        QTest::newRow("timed out trace") << EchoStatus::TimedOut << C::Trace() << "Requested Timed Out";
+        QTest::newRow("timed out online") << EchoStatus::TimedOut << C::Online() << "Reqested Timed Out";
+        QTest::newRow("ttl expired in transit has none") << EchoStatus::TtlExpiredTransit << C::Trace() << "";
+        QTest::newRow("ttl expired in reassembly") << EchoStatus::TtlExpiredReassembly << C::Ping() << "TTL Exprd Reassemb";
+        QTest::newRow("general failure") << EchoStatus::GeneralFailure << C::Ping() << "General Failure";
     }
     void statusTexts()
     {
-        QFETCH(std::uint32_t, status);
+        QFETCH(EchoStatus, status);
         QFETCH(EchoProfile, profile);
         QFETCH(QString, text);
-        QCOMPARE(EchoService::statusText(status, profile.texts), text);
+        QCOMPARE(echoStatusText(status, profile.texts), text);
     }
 
     void icmpMessagesToStatus_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("code");
-        QTest::addColumn<std::uint32_t>("status");
-        QTest::newRow("net unreachable") << 3 << 0 << 11002u;
-        QTest::newRow("host unreachable") << 3 << 1 << 11003u;
-        QTest::newRow("protocol unreachable") << 3 << 2 << 11004u;
-        QTest::newRow("port unreachable") << 3 << 3 << 11005u;
-        QTest::newRow("fragmentation needed") << 3 << 4 << 11009u;
-        QTest::newRow("host prohibited") << 3 << 10 << 11003u;
-        QTest::newRow("admin prohibited") << 3 << 13 << 11002u;
-        QTest::newRow("ttl expired in transit") << 11 << 0 << 11013u;
-        QTest::newRow("reassembly time exceeded") << 11 << 1 << 11014u;
-        QTest::newRow("parameter problem") << 12 << 0 << 11015u;
+        QTest::addColumn<EchoStatus>("status");
+        QTest::newRow("net unreachable") << 3 << 0 << EchoStatus::DestinationNetUnreachable;
+        QTest::newRow("host unreachable") << 3 << 1 << EchoStatus::DestinationHostUnreachable;
+        QTest::newRow("protocol unreachable") << 3 << 2 << EchoStatus::DestinationProtocolUnreachable;
+        QTest::newRow("port unreachable") << 3 << 3 << EchoStatus::DestinationPortUnreachable;
+        QTest::newRow("fragmentation needed") << 3 << 4 << EchoStatus::PacketTooBig;
+        QTest::newRow("host prohibited") << 3 << 10 << EchoStatus::DestinationHostUnreachable;
+        QTest::newRow("admin prohibited") << 3 << 13 << EchoStatus::DestinationNetUnreachable;
+        QTest::newRow("ttl expired in transit") << 11 << 0 << EchoStatus::TtlExpiredTransit;
+        QTest::newRow("reassembly time exceeded") << 11 << 1 << EchoStatus::TtlExpiredReassembly;
+        QTest::newRow("parameter problem") << 12 << 0 << EchoStatus::ParameterProblem;
     }
     void icmpMessagesToStatus()
     {
         QFETCH(int, type);
         QFETCH(int, code);
-        QFETCH(std::uint32_t, status);
+        QFETCH(EchoStatus, status);
         QCOMPARE(icmpStatus(type, code), status);
     }
 
@@ -105,30 +105,6 @@ private Q_SLOTS:
         QFETCH(int, lo);
         QCOMPARE(EchoService::HiByte(qint16(word)), hi);
         QCOMPARE(EchoService::LoByte(qint16(word)), lo);
-    }
-
-    void realEchoCarriesTheWholeData_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::newRow("none") << 0;
-        QTest::newRow("127") << 127;
-        QTest::newRow("128") << 128;
-        QTest::newRow("32767") << 32767;
-        QTest::newRow("the largest, 65507") << IcmpEcho::MaxDataSize;
-    }
-    void realEchoCarriesTheWholeData()
-    {
-        QFETCH(int, size);
-        LinuxIcmpEcho echo;
-        requireEnvironment(Need::Icmp);
-        const std::optional<EchoReply> reply = await(echo.sendEcho(loopback, QByteArray(size, ' '), 255, 2700ms, nullptr));
-        QVERIFY(reply);
-        const EchoReply& r = *reply;
-        QCOMPARE(r.status, 0u);
-        QCOMPARE(r.address, loopback);
-        QCOMPARE(int(r.dataSize), size);
-        QCOMPARE(int(r.ttl), 64);
-        QVERIFY(r.roundTripTime < 2700);
     }
 
     void resolverAnswersWithoutDns_data()

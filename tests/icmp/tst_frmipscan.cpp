@@ -197,7 +197,7 @@ private Q_SLOTS:
             {FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 7), 300ms},
             {std::nullopt, 200ms},
             {FakeIcmpEcho::reply(QStringLiteral("127.0.0.3"), 1), 10ms},
-            {FakeIcmpEcho::reply(QStringLiteral("127.0.0.4"), 0, 0, 64, 11003), 5ms},
+            {FakeIcmpEcho::reply(QStringLiteral("127.0.0.4"), 0, 0, 64, EchoStatus::DestinationHostUnreachable), 5ms},
         };
         f->fakes.resolver.names = {{QStringLiteral("127.0.0.1"), QStringLiteral("one.test")}};
         s.setRange(QStringLiteral("127.0.0"), 1, 4);

@@ -222,7 +222,7 @@ private Q_SLOTS:
     void otherStatusIsShownWithoutCounting()
     {
         writeList("down.test\r\n");
-        f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.2"), 0, 0, 64, 11003), 0ms}};
+        f->fakes.echo.answers = {{FakeIcmpEcho::reply(QStringLiteral("127.0.0.2"), 0, 0, 64, EchoStatus::DestinationHostUnreachable), 0ms}};
         open();
         QTest::mouseClick(o.check(), Qt::LeftButton);
         finishCheck();

@@ -21,7 +21,7 @@ FakeIcmpEcho::Answer replyIn(std::uint32_t rtt, const QString& from = QStringLit
     return {FakeIcmpEcho::reply(from, rtt), 0ms};
 }
 
-FakeIcmpEcho::Answer status(std::uint32_t code, const QString& from)
+FakeIcmpEcho::Answer status(EchoStatus code, const QString& from)
 {
     return {FakeIcmpEcho::reply(from, 3, 0, 64, code), 0ms};
 }
@@ -150,10 +150,10 @@ private Q_SLOTS:
 
     void errorStatusesAndTheRepliesAfterThem()
     {
-        // 11013 has no text and writes nothing; an error text ends its line;
+        // TTL expired in transit has no text and writes nothing; an error text ends its line;
         // the replies after either are shown and counted.
-        f->fakes.echo.answers = {status(IcmpStatus::TtlExpiredTransit, QStringLiteral("10.200.1.1")), replyIn(4),
-                               status(IcmpStatus::DestinationHostUnreachable, QStringLiteral("10.200.2.2")),
+        f->fakes.echo.answers = {status(EchoStatus::TtlExpiredTransit, QStringLiteral("10.200.1.1")), replyIn(4),
+                               status(EchoStatus::DestinationHostUnreachable, QStringLiteral("10.200.2.2")),
                                replyIn(6)};
         p.ping(QStringLiteral("127.0.0.1"));
         finishRun();

@@ -8,6 +8,7 @@
 #include "ui/reportwindow.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QHeaderView>
 #include <QRadioButton>
 
@@ -17,21 +18,26 @@ namespace {
 
 const QString target = QStringLiteral("10.200.3.2");
 
-// "<status> <address> <ms>" answers a probe; "-" lets it time out.
+// "<status> <address> <ms>" answers a probe, the status one of "reply",
+// "expired" (TTL expired in transit) and "unreachable" (host unreachable);
+// "-" lets it time out.
 std::deque<FakeIcmpEcho::Answer> script(const QStringList& answers, std::chrono::milliseconds delay = 0ms)
 {
+    const QHash<QString, EchoStatus> statuses{{QStringLiteral("reply"), EchoStatus::Success},
+                                              {QStringLiteral("expired"), EchoStatus::TtlExpiredTransit},
+                                              {QStringLiteral("unreachable"), EchoStatus::DestinationHostUnreachable}};
     std::deque<FakeIcmpEcho::Answer> result;
     for (const QString& answer : answers) {
         const QStringList f = answer.split(QLatin1Char(' '));
         if (f.size() == 3)
-            result.push_back({FakeIcmpEcho::reply(f[1], f[2].toUInt(), 32, 64, f[0].toUInt()), delay});
+            result.push_back({FakeIcmpEcho::reply(f[1], f[2].toUInt(), 32, 64, statuses.value(f[0])), delay});
         else
             result.push_back({std::nullopt, delay});
     }
     return result;
 }
 
-const QStringList threeHops{"11013 10.200.1.1 1", "11013 10.200.2.2 2", "0 10.200.3.2 3"};
+const QStringList threeHops{"expired 10.200.1.1 1", "expired 10.200.2.2 2", "reply 10.200.3.2 3"};
 
 // Takes the place of the port scanner: records the addresses handed to it.
 class ScannerStandIn : public ToolWindow, public PortScanTarget
@@ -90,11 +96,11 @@ private Q_SLOTS:
             << QStringList{" # 01|10.200.1.1||1", " # 02|10.200.2.2||2", " # 03|10.200.3.2||3"}
             << "Trace Route has Completed";
         QTest::newRow("silent router: the next row is the next TTL")
-            << QStringList{"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"}
+            << QStringList{"expired 10.200.1.1 1", "-", "reply 10.200.3.2 3"}
             << QStringList{" # 01|10.200.1.1||1", " # 02|Requested Timed Out||0", " # 03|10.200.3.2||3"}
             << "Trace Route has Completed";
         QTest::newRow("error status ends the trace")
-            << QStringList{"11013 10.200.1.1 1", "11003 10.200.2.2 2", "0 10.200.3.2 3"}
+            << QStringList{"expired 10.200.1.1 1", "unreachable 10.200.2.2 2", "reply 10.200.3.2 3"}
             << QStringList{" # 01|10.200.1.1||1", " # 02|Destination Host Not Reachable||2"}
             << "Tracing Route To 10.200.3.2";
     }
@@ -128,7 +134,7 @@ private Q_SLOTS:
         // The first trace ends on the target (and its address was the last
         // reply); the second meets a silent first hop that must not pass for
         // the target.
-        f->fakes.echo.answers = script({"0 10.200.3.2 1", "-", "11013 10.200.1.1 1", "0 10.200.3.2 2"});
+        f->fakes.echo.answers = script({"reply 10.200.3.2 1", "-", "expired 10.200.1.1 1", "reply 10.200.3.2 2"});
         t.trace(target);
         finish();
         QCOMPARE(t.rows().size(), 1);
@@ -234,7 +240,7 @@ private Q_SLOTS:
 
     void resolveNamesEveryHop()
     {
-        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "11013 10.200.2.2 2", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"expired 10.200.1.1 1", "-", "expired 10.200.2.2 2", "reply 10.200.3.2 3"});
         t.trace(target, true);
         finish();
         QCOMPARE(t.rows(), (QStringList{" # 01|10.200.1.1|r1.lab|1", " # 02|Requested Timed Out|Unable To Resolve|0",
@@ -257,7 +263,7 @@ private Q_SLOTS:
 
     void saveToFileWritesTheReport()
     {
-        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"expired 10.200.1.1 1", "-", "reply 10.200.3.2 3"});
         t.trace(target, true);
         finish();
         QTRY_VERIFY(t.saveToFile()->isEnabled());
@@ -309,7 +315,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(!f->tools().find(Tool::FrmPortScanner));
 
-        f->fakes.echo.answers = script({"11013 10.200.1.1 1", "-", "0 10.200.3.2 3"});
+        f->fakes.echo.answers = script({"expired 10.200.1.1 1", "-", "reply 10.200.3.2 3"});
         t.trace(target);
         finish();
         const QRect rect = list->visualItemRect(list->topLevelItem(row));
@@ -382,7 +388,7 @@ private Q_SLOTS:
         // IP label: the trace never completes and stops after TTL 255.
         QStringList answers;
         for (int i = 0; i < FrmTrace::MaxTtl + 5; ++i)
-            answers << QStringLiteral("0 10.200.9.9 1");
+            answers << QStringLiteral("reply 10.200.9.9 1");
         f->fakes.echo.answers = script(answers);
         t.trace(target);
         QTRY_VERIFY_WITH_TIMEOUT(t.idle(), 30000);
@@ -429,7 +435,7 @@ private Q_SLOTS:
 
     void layoutKeepsEveryTextWhole()
     {
-        f->fakes.echo.answers = script({"11003 10.200.1.1 1"});
+        f->fakes.echo.answers = script({"unreachable 10.200.1.1 1"});
         t.trace(target);
         finish();
         QTreeWidget* list = t.list();

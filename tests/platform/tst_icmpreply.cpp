@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 
+Q_DECLARE_METATYPE(EchoStatus)
+
 namespace {
 
 constexpr std::uint16_t identifier = 0x1234;
@@ -48,50 +50,50 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("packet");
         QTest::addColumn<bool>("ours");
-        QTest::addColumn<quint32>("status");
+        QTest::addColumn<EchoStatus>("status");
         QTest::addColumn<int>("dataSize");
 
         const QByteArray request = icmpMessage(ICMP_ECHO, 0, identifier, sequence);
         const QByteArray quoted = ipPacket(IPPROTO_ICMP, 1, 1, request);
         QTest::newRow("echo reply") << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence, "abcd"))
-                                    << true << quint32(0) << 4;
+                                    << true << EchoStatus::Success << 4;
         QTest::newRow("echo reply with IP options")
-            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence), 6) << true << quint32(0) << 0;
+            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence), 6) << true << EchoStatus::Success << 0;
         QTest::newRow("another process's reply")
-            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier + 1, sequence)) << false << quint32(0) << 0;
+            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier + 1, sequence)) << false << EchoStatus::Success << 0;
         QTest::newRow("an earlier request's reply")
-            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence - 1)) << false << quint32(0)
+            << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence - 1)) << false << EchoStatus::Success
             << 0;
         QTest::newRow("time exceeded") << ipPacket(IPPROTO_ICMP, 254, 63, icmpMessage(ICMP_TIME_EXCEEDED, 0, 0, 0, quoted))
-                                       << true << quint32(IcmpStatus::TtlExpiredTransit) << 0;
+                                       << true << (EchoStatus::TtlExpiredTransit) << 0;
         QTest::newRow("host unreachable")
             << ipPacket(IPPROTO_ICMP, 254, 63, icmpMessage(ICMP_DEST_UNREACH, ICMP_HOST_UNREACH, 0, 0, quoted)) << true
-            << quint32(IcmpStatus::DestinationHostUnreachable) << 0;
+            << (EchoStatus::DestinationHostUnreachable) << 0;
         QTest::newRow("error about another's request")
             << ipPacket(IPPROTO_ICMP, 254, 63,
                   icmpMessage(ICMP_TIME_EXCEEDED, 0, 0, 0, ipPacket(IPPROTO_ICMP, 1, 1, icmpMessage(ICMP_ECHO, 0, 1, sequence))))
-            << false << quint32(0) << 0;
+            << false << EchoStatus::Success << 0;
         QTest::newRow("error quoting a cut request")
             << ipPacket(IPPROTO_ICMP, 254, 63, icmpMessage(ICMP_TIME_EXCEEDED, 0, 0, 0, quoted.left(quoted.size() - 1))) << false
-            << quint32(0) << 0;
+            << EchoStatus::Success << 0;
         QTest::newRow("quoted header length below 20")
             << ipPacket(IPPROTO_ICMP, 254, 63, icmpMessage(ICMP_TIME_EXCEEDED, 0, 0, 0, "\x44" + quoted.mid(1))) << false
-            << quint32(0) << 0;
+            << EchoStatus::Success << 0;
         QTest::newRow("quoted packet not ICMP")
             << ipPacket(IPPROTO_ICMP, 254, 63, icmpMessage(ICMP_TIME_EXCEEDED, 0, 0, 0, ipPacket(IPPROTO_UDP, 1, 1, request))) << false
-            << quint32(0) << 0;
-        QTest::newRow("echo request") << ipPacket(IPPROTO_ICMP, 2, 64, request) << false << quint32(0) << 0;
+            << EchoStatus::Success << 0;
+        QTest::newRow("echo request") << ipPacket(IPPROTO_ICMP, 2, 64, request) << false << EchoStatus::Success << 0;
         QTest::newRow("header length past the packet")
             << ipPacket(IPPROTO_ICMP, 2, 64, icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence), 15).left(40) << false
-            << quint32(0) << 0;
-        QTest::newRow("shorter than an IP header") << QByteArray(19, '\x45') << false << quint32(0) << 0;
-        QTest::newRow("empty") << QByteArray() << false << quint32(0) << 0;
+            << EchoStatus::Success << 0;
+        QTest::newRow("shorter than an IP header") << QByteArray(19, '\x45') << false << EchoStatus::Success << 0;
+        QTest::newRow("empty") << QByteArray() << false << EchoStatus::Success << 0;
     }
     void rawPackets()
     {
         QFETCH(QByteArray, packet);
         QFETCH(bool, ours);
-        QFETCH(quint32, status);
+        QFETCH(EchoStatus, status);
         QFETCH(int, dataSize);
         const std::optional<EchoReply> reply = rawSocketReply(packet, identifier, sequence);
         QCOMPARE(bool(reply), ours);

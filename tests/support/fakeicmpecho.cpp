@@ -5,7 +5,7 @@
 #include <QHostAddress>
 
 EchoReply FakeIcmpEcho::reply(const QString& address, std::uint32_t roundTripTime, std::uint16_t dataSize,
-                              std::uint8_t ttl, std::uint32_t status)
+                              std::uint8_t ttl, EchoStatus status)
 {
     EchoReply r;
     r.address = Ipv4Address::parse(address).value_or(Ipv4Address());

@@ -27,7 +27,7 @@ public:
 
     // A reply from a dotted address.
     static EchoReply reply(const QString& address, std::uint32_t roundTripTime = 1, std::uint16_t dataSize = 32,
-                           std::uint8_t ttl = 64, std::uint32_t status = 0);
+                           std::uint8_t ttl = 64, EchoStatus status = EchoStatus::Success);
 
     void ensureAccess() override;
     QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-std::uint32_t icmpStatus(int type, int code)
+EchoStatus icmpStatus(int type, int code)
 {
     switch (type) {
     case ICMP_DEST_UNREACH:
@@ -13,43 +13,43 @@ std::uint32_t icmpStatus(int type, int code)
         case ICMP_HOST_UNKNOWN:
         case ICMP_HOST_ANO:
         case ICMP_HOST_UNR_TOS:
-            return IcmpStatus::DestinationHostUnreachable;
+            return EchoStatus::DestinationHostUnreachable;
         case ICMP_PROT_UNREACH:
-            return IcmpStatus::DestinationProtocolUnreachable;
+            return EchoStatus::DestinationProtocolUnreachable;
         case ICMP_PORT_UNREACH:
-            return IcmpStatus::DestinationPortUnreachable;
+            return EchoStatus::DestinationPortUnreachable;
         case ICMP_FRAG_NEEDED:
-            return IcmpStatus::PacketTooBig;
+            return EchoStatus::PacketTooBig;
         case ICMP_SR_FAILED:
-            return IcmpStatus::BadRoute;
+            return EchoStatus::BadRoute;
         default:
             // Network unreachable and the administrative refusals.
-            return IcmpStatus::DestinationNetUnreachable;
+            return EchoStatus::DestinationNetUnreachable;
         }
     case ICMP_TIME_EXCEEDED:
-        return code == ICMP_EXC_FRAGTIME ? IcmpStatus::TtlExpiredReassembly : IcmpStatus::TtlExpiredTransit;
+        return code == ICMP_EXC_FRAGTIME ? EchoStatus::TtlExpiredReassembly : EchoStatus::TtlExpiredTransit;
     case ICMP_PARAMETERPROB:
-        return IcmpStatus::ParameterProblem;
+        return EchoStatus::ParameterProblem;
     case ICMP_SOURCE_QUENCH:
-        return IcmpStatus::SourceQuench;
+        return EchoStatus::SourceQuench;
     default:
-        return IcmpStatus::GeneralFailure;
+        return EchoStatus::GeneralFailure;
     }
 }
 
-std::uint32_t icmpStatusFromErrno(int error)
+EchoStatus icmpStatusFromErrno(int error)
 {
     switch (error) {
     case ENETUNREACH:
-        return IcmpStatus::DestinationNetUnreachable;
+        return EchoStatus::DestinationNetUnreachable;
     case EHOSTUNREACH:
-        return IcmpStatus::DestinationHostUnreachable;
+        return EchoStatus::DestinationHostUnreachable;
     case EMSGSIZE:
-        return IcmpStatus::PacketTooBig;
+        return EchoStatus::PacketTooBig;
     case ENOBUFS:
     case ENOMEM:
-        return IcmpStatus::NoResources;
+        return EchoStatus::NoResources;
     default:
-        return IcmpStatus::GeneralFailure;
+        return EchoStatus::GeneralFailure;
     }
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/ipv4address.h"
+#include "platform/icmp/icmpecho.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdint>
+
+// One echo request: where it goes, how far, what it carries and how long
+// its answer may take.
+struct EchoRequest
+{
+    Ipv4Address address;
+    std::uint8_t ttl = 255;
+    // At most IcmpEcho::MaxDataSize bytes; longer data comes back as
+    // EchoStatus::PacketTooBig.
+    QByteArray data;
+    std::chrono::milliseconds timeout{2700};
+};
