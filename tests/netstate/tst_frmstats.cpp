@@ -1,7 +1,7 @@
 #include "core/runtimeerror.h"
 #include "netstate/frmstats.h"
 #include "platform/protocolstats/protocolstats.h"
-#include "platform/tcptable/tcptable.h"
+#include "platform/tcptable/linuxtcptable.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"
 #include "support/windowchecks.h"

@@ -1,6 +1,7 @@
 #include "platform/networkconfig/networkconfig.h"
 #include "platform/protocolstats/protocolstats.h"
-#include "platform/tcptable/tcptable.h"
+#include "platform/tcptable/linuxtcptable.h"
+#include "platform/tcptable/tcptableparsers.h"
 
 #include <QFile>
 #include <QTest>
