@@ -2,7 +2,7 @@
 // of snmp, the TCP and UDP lines of sockstat, and the route table (its row
 // count and its default gateways).
 #include "platform/networkconfig/networkconfig.h"
-#include "platform/protocolstats/protocolstats.h"
+#include "platform/protocolstats/procnetstats.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "core/runtimeerror.h"
 #include "netstate/frmstats.h"
-#include "platform/protocolstats/protocolstats.h"
+#include "platform/protocolstats/linuxprotocolstatistics.h"
 #include "platform/tcptable/linuxtcptable.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"

@@ -1,5 +1,6 @@
 #include "platform/networkconfig/networkconfig.h"
-#include "platform/protocolstats/protocolstats.h"
+#include "platform/protocolstats/linuxprotocolstatistics.h"
+#include "platform/protocolstats/procnetstats.h"
 #include "platform/tcptable/linuxtcptable.h"
 #include "platform/tcptable/tcptableparsers.h"
 
