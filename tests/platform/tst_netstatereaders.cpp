@@ -1,4 +1,5 @@
-#include "platform/networkconfig/networkconfig.h"
+#include "platform/networkconfig/dhcplease.h"
+#include "platform/networkconfig/linuxnetworkconfig.h"
 #include "platform/protocolstats/linuxprotocolstatistics.h"
 #include "platform/protocolstats/procnetstats.h"
 #include "platform/tcptable/linuxtcptable.h"
