@@ -20,7 +20,7 @@
 //   whoisanswer flood [megabytes]        default 200 MB
 
 #include "platform/linuxplatform.h"
-#include "platform/networkconfig/nameservers.h"
+#include "platform/nameservers/nameservers.h"
 #include "sockets/frmwhois.h"
 #include "ui/dialogs.h"
 #include "ui/toolregistry.h"

@@ -1,7 +1,7 @@
 // Feeds arbitrary text as a DHCP client's lease file. Byte 0 picks the
 // reader (even: systemd-networkd's or NetworkManager's KEY=value file,
 // odd: dhclient's); the rest is the file.
-#include "platform/networkconfig/networkconfig.h"
+#include "platform/networkconfig/dhcplease.h"
 
 #include <cstdint>
 #include <cstdlib>

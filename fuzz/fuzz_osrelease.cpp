@@ -1,6 +1,6 @@
 // Feeds arbitrary text as os-release: the name shown in the About box never
 // holds a control character.
-#include "platform/osrelease/osrelease.h"
+#include "platform/osrelease/osreleasefile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Feeds arbitrary text as the statistics files under /proc/net: each group
 // of snmp, the TCP and UDP lines of sockstat, and the route table (its row
 // count and its default gateways).
-#include "platform/networkconfig/networkconfig.h"
-#include "platform/protocolstats/protocolstats.h"
+#include "platform/networkconfig/procnetroute.h"
+#include "platform/protocolstats/procnetstats.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary text as /proc/net/tcp. Lines that are not entries are
 // skipped; none may be read outside the text, crash or hang.
-#include "platform/tcptable/tcptable.h"
+#include "platform/tcptable/tcptableparsers.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary text as resolv.conf: only numeric addresses of
 // nameserver lines come out.
-#include "platform/networkconfig/nameservers.h"
+#include "platform/nameservers/resolvconf.h"
 
 #include <QHostAddress>
 

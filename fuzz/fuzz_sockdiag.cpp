@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as the datagrams of a sock_diag dump of the TCP
 // table. Every input must end in a result (more to come, done, or an
 // error), never in a read outside the bytes, a crash or a hang.
-#include "platform/tcptable/tcptable.h"
+#include "platform/tcptable/tcptableparsers.h"
 
 #include <cstdint>
 #include <cstdlib>

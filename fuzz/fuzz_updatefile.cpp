@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as the update file fetched from the web: a file
 // that is accepted has a version that parses, and no value holds a control
 // character.
-#include "platform/update/updatecheck.h"
+#include "platform/update/updatefile.h"
 
 #include <cstdint>
 #include <cstdlib>

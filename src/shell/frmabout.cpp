@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 #include "platform/osrelease/osrelease.h"
+#include "platform/osrelease/osreleasefile.h"
 #include "platform/shellopen/shellopener.h"
 #include "shell/appsettings.h"
 #include "ui/imagelists.h"

@@ -1,6 +1,6 @@
 #include "netstate/frmipconfig.h"
-#include "platform/networkconfig/nameservers.h"
-#include "platform/networkconfig/networkconfig.h"
+#include "platform/nameservers/linuxnameservers.h"
+#include "platform/networkconfig/linuxnetworkconfig.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"
 #include "support/windowchecks.h"

@@ -1,4 +1,5 @@
 #include "netstate/frmnetstat3.h"
+#include "platform/tcptable/linuxtcptable.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"
 #include "support/windowchecks.h"

@@ -1,4 +1,5 @@
 #include "platform/update/httpupdatecheck.h"
+#include "platform/update/updatefile.h"
 
 #include "support/cannedhttpserver.h"
 #include "support/fakeplatform.h"

@@ -1,5 +1,6 @@
 #include "platform/interfaces/interfacetype.h"
-#include "platform/networkconfig/nameservers.h"
+#include "platform/nameservers/linuxnameservers.h"
+#include "platform/nameservers/resolvconf.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,9 @@
-#include "platform/networkconfig/networkconfig.h"
-#include "platform/protocolstats/protocolstats.h"
-#include "platform/tcptable/tcptable.h"
+#include "platform/networkconfig/dhcplease.h"
+#include "platform/networkconfig/linuxnetworkconfig.h"
+#include "platform/protocolstats/linuxprotocolstatistics.h"
+#include "platform/protocolstats/procnetstats.h"
+#include "platform/tcptable/linuxtcptable.h"
+#include "platform/tcptable/tcptableparsers.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,5 @@
-#include "platform/osrelease/osrelease.h"
+#include "platform/osrelease/linuxosrelease.h"
+#include "platform/osrelease/osreleasefile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

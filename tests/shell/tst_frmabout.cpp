@@ -1,6 +1,6 @@
 #include "shell/frmabout.h"
 
-#include "platform/osrelease/osrelease.h"
+#include "platform/osrelease/linuxosrelease.h"
 #include "shell/appsettings.h"
 #include "shell/frmwebupdate.h"
 #include "shell/tooltable.h"

@@ -5,7 +5,7 @@
 #include "support/fakeresolver.h"
 #include "support/fakesystemclock.h"
 #include "platform/localhost/localhost.h"
-#include "platform/networkconfig/nameservers.h"
+#include "platform/nameservers/nameservers.h"
 #include "platform/osrelease/osrelease.h"
 #include "platform/update/updatecheck.h"
 #include "ui/mainwindowaccess.h"

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/interfaces/linuxinterfacetable.h"
-
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,66 +53,3 @@ public:
     // The interfaces in the kernel's order; nothing when they cannot be read.
     virtual std::optional<QList<AdapterInfo>> adapters() const = 0;
 };
-
-class NameServers;
-
-// Reads gethostname, the resolver's servers, ip_forward, the kernel's link
-// dump, getifaddrs (for the addresses), /proc/net/route and the DHCP
-// clients' lease files.
-class LinuxNetworkConfig : public NetworkConfig
-{
-public:
-    explicit LinuxNetworkConfig(const NameServers& nameServers);
-    std::optional<NetworkParams> networkParams() const override;
-    std::optional<QList<AdapterInfo>> adapters() const override;
-
-private:
-    const NameServers& mNameServers;
-    mutable LinuxInterfaceTable mLinks;
-};
-
-// What the link dump tells of one interface.
-struct InterfaceLink
-{
-    QString name;
-    int index = 0;
-    unsigned hardwareType = 0;
-    QByteArray physicalAddress;
-};
-struct InterfaceAddress
-{
-    QString name;
-    QString address;
-    QString mask;
-};
-
-// What a DHCP client's lease file tells.
-struct DhcpLease
-{
-    QString server;
-    qint64 obtained = 0;
-    qint64 expires = 0;
-};
-
-// Puts the adapters together in the order of links: type from the hardware
-// type, IPv4 addresses in the order given, default gateways from the
-// /proc/net/route text. No DHCP fields are set.
-QList<AdapterInfo> buildAdapters(const QList<InterfaceLink>& links, const QList<InterfaceAddress>& addresses,
-                                 const QByteArray& procNetRoute);
-
-// The default gateways per interface name of /proc/net/route text, in table
-// order.
-QHash<QString, QStringList> defaultGateways(const QByteArray& procNetRoute);
-
-// A lease file of systemd-networkd (/run/systemd/netif/leases/<ifindex>) or
-// of NetworkManager's internal client (KEY=value lines). The file keeps the
-// lifetime, not the moment the lease was taken: that is the file's last
-// write, written passes in as modified (seconds since the epoch).
-std::optional<DhcpLease> networkdLease(const QByteArray& text, qint64 modified);
-
-// The last lease of the interface in a dhclient lease file (also the files
-// NetworkManager's dhclient writes): the server, the expiry, and expiry less
-// the lease time as the moment obtained. Times in the file are UTC
-// ("expire 3 2026/12/16 09:00:00;") or "epoch <seconds>".
-std::optional<DhcpLease> dhclientLease(const QByteArray& text, const QString& interfaceName);
-

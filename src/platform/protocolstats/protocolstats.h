@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/interfaces/linuxinterfacetable.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -42,33 +40,3 @@ public:
     virtual std::optional<MibCounters> udp() const = 0;
     virtual std::optional<MibCounters> icmp() const = 0;
 };
-
-// Reads /proc/net/snmp, /proc/net/sockstat, /proc/net/route, the kernel's
-// link dump and the addresses of the process's network namespace.
-class LinuxProtocolStatistics : public ProtocolStatistics
-{
-public:
-    std::optional<MibCounters> tcp() const override;
-    std::optional<MibCounters> ip() const override;
-    std::optional<MibCounters> udp() const override;
-    std::optional<MibCounters> icmp() const override;
-
-private:
-    // Kept between reads: it dumps the links again only after the kernel
-    // announced a change.
-    mutable LinuxInterfaceTable mLinks;
-};
-
-// One group ("Tcp", "Ip", "Udp", "Icmp") of /proc/net/snmp text. The file
-// holds each group as a line of field names and a line of values, both
-// starting with "Group:"; fields are matched by name, since kernels add
-// fields. Nothing when the group is missing or its lines do not pair up.
-std::optional<MibCounters> snmpGroup(const QByteArray& text, const QByteArray& group);
-
-// Sockets of a protocol line of /proc/net/sockstat ("TCP: inuse 3 orphan 0
-// tw 2 alloc 5 mem 1"): in use plus those in time wait; -1 when the line is
-// missing.
-qint64 sockstatSockets(const QByteArray& text, const QByteArray& protocol);
-
-// Rows of /proc/net/route text (the heading not counted).
-qint64 procNetRouteCount(const QByteArray& text);

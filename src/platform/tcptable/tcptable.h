@@ -2,8 +2,6 @@
 
 #include "core/ipv4address.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 
 #include <optional>
@@ -32,37 +30,3 @@ public:
     // Nothing when the table cannot be read.
     virtual std::optional<QList<TcpTableRow>> tcpTable() const = 0;
 };
-
-// Reads the table of the network namespace the process is in.
-class LinuxTcpTable : public TcpTable
-{
-public:
-    enum class Source {
-        // One NETLINK_SOCK_DIAG dump, binary records.
-        SockDiag,
-        // The text of /proc/net/tcp.
-        ProcNetTcp,
-    };
-    explicit LinuxTcpTable(Source source = Source::SockDiag);
-    std::optional<QList<TcpTableRow>> tcpTable() const override;
-
-private:
-    Source mSource;
-};
-
-// The MIB state number of a kernel TCP state (TCP_ESTABLISHED ...
-// TCP_NEW_SYN_RECV); 0 for a number the kernel does not use.
-quint32 mibTcpState(int linuxState);
-
-// Orders rows as the table is delivered: local address, local port, remote
-// address, remote port, by value.
-void sortTcpTable(QList<TcpTableRow>& rows);
-
-// The rows of /proc/net/tcp text, in file order; lines that are not entries
-// (the heading, anything malformed) are skipped.
-QList<TcpTableRow> tcpTableFromProcNet(QByteArrayView text);
-
-// Appends the sockets of a buffer of sock_diag netlink messages (inet_diag_msg
-// records) to rows. Returns 1 when the dump ended (NLMSG_DONE), 0 when more
-// is to come, -1 on an error message or a malformed buffer.
-int tcpTableFromSockDiag(QByteArrayView messages, QList<TcpTableRow>& rows);

@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 #include "platform/shellopen/shellopener.h"
+#include "platform/update/updatefile.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

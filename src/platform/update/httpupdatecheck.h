@@ -12,6 +12,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class ShellOpener;
+struct UpdateFile;
 
 // The update check over HTTP or HTTPS: fetches the file at `url` within a
 // time limit, reading no more than a bounded number of bytes.

@@ -1,4 +1,4 @@
-#include "platform/update/updatecheck.h"
+#include "platform/update/updatefile.h"
 
 #include <QRegularExpression>
 

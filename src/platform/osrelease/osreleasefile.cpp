@@ -1,8 +1,6 @@
-#include "platform/osrelease/osrelease.h"
+#include "platform/osrelease/osreleasefile.h"
 
-#include <QFile>
-
-#include <utility>
+#include <QStringList>
 
 namespace {
 
@@ -30,22 +28,6 @@ QString unquote(const QString& raw)
 }
 
 } // namespace
-
-LinuxOsRelease::LinuxOsRelease(QStringList paths)
-    : mPaths(std::move(paths))
-{
-}
-
-std::optional<QByteArray> LinuxOsRelease::text() const
-{
-    for (const QString& path : mPaths) {
-        QFile file(path);
-        // A description is a few hundred bytes; more is not one.
-        if (file.open(QIODevice::ReadOnly))
-            return file.read(64 * 1024);
-    }
-    return std::nullopt;
-}
 
 QString osReleasePrettyName(const QByteArray& text)
 {
