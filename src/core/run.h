@@ -16,7 +16,7 @@
 // handler), not a child of the window, so its own state outlives the window
 // until its loop has returned:
 //
-//     PingRun run(this, mPlatform, request);
+//     PingRun run(this, *mEcho, *platform().resolver, request);
 //     connect(&run, &PingRun::replied, this, &FrmPing::showReply);
 //     mRun = &run;
 //     co_await run.exec();

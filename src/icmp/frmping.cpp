@@ -2,13 +2,11 @@
 
 #include "ui/dialogs.h"
 #include "icmp/echoservice.h"
+#include "icmp/pingrun.h"
 #include "ui/imagelists.h"
 #include "core/leadingnumber.h"
-#include "core/numberformat.h"
-#include "platform/resolver/resolver.h"
 #include "core/yieldtoeventloop.h"
 #include "ui/blankremover.h"
-#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
@@ -40,7 +38,6 @@ void FrmPing::Form_Load()
 {
     Procedure proc(QStringLiteral("Form_Load"), Procedure::ReportErrors, &dialogs());
     proc.step([&] { Image1->setPixmap(windowIcon().pixmap(32, 32)); });
-    proc.step([&] { StopFlag = 0; });
     proc.step([&] { mEcho->vbWSAStartup(); });
     proc.step([&] { mEcho->vbWSACleanup(); });
 }
@@ -56,54 +53,24 @@ void FrmPing::appendStatus(const QString& text)
     txtStatus->ensureCursorVisible();
 }
 
-void FrmPing::replyArrived()
+void FrmPing::showReply(const QString& from, const EchoReply& reply)
 {
-    const EchoRun& run = mEcho->run();
-    TotalTime += qint32(run.Reply.roundTripTime);
-    ++mSuccessCount;
     appendStatus(QStringLiteral(" Reply from %1: Bytes = %2 RTT = %3ms TTL = %4\r\n")
-                     .arg(run.ReplyAddress)
-                     .arg(run.Reply.dataSize)
-                     .arg(run.Reply.roundTripTime)
-                     .arg(run.Reply.ttl));
+                     .arg(from)
+                     .arg(reply.dataSize)
+                     .arg(reply.roundTripTime)
+                     .arg(reply.ttl));
 }
 
-QCoro::Task<> FrmPing::getHostByName()
+void FrmPing::showAverage(qint32 milliseconds)
 {
-    QPointer self(this);
-    Host->setText(EchoService::hostOf(Host->text()));
-    const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
-    if (self && !host && !host.error().isEmpty())
-        txtStatus->setPlainText(host.error());
+    appendStatus(QStringLiteral("\r\n Average Speed: %1.").arg(milliseconds));
 }
 
-QCoro::Task<> FrmPing::sendEcho()
+void FrmPing::showRunning()
 {
-    QPointer self(this);
-    const EchoAnswer answer = co_await mEcho->vbIcmpSendEcho();
-    // None also when the window went during the request.
-    if (self && answer != EchoAnswer::None)
-        showAnswer(answer);
-}
-
-void FrmPing::showAnswer(EchoAnswer answer)
-{
-    switch (answer) {
-    case EchoAnswer::NoReply:
-        appendStatus(QStringLiteral(" Request Timeout\r\n"));
-        break;
-    case EchoAnswer::Success:
-        replyArrived();
-        break;
-    case EchoAnswer::OtherStatus:
-        // Ends with a line break so that the next answer starts a line of
-        // its own.
-        appendStatus(mEcho->run().StatusText + QStringLiteral("\r\n"));
-        break;
-    case EchoAnswer::EmptyStatus:
-    case EchoAnswer::None:
-        break;
-    }
+    cmdPing->setText(stopCaption);
+    cmdClose->setEnabled(false);
 }
 
 void FrmPing::showIdle()
@@ -112,97 +79,55 @@ void FrmPing::showIdle()
     cmdClose->setEnabled(true);
 }
 
+void FrmPing::stopRun()
+{
+    if (mRun)
+        mRun->requestStop();
+    showIdle();
+    cmdPing->setEnabled(false);
+}
+
 QCoro::Task<> FrmPing::cmdPing_Click()
 {
-    Procedure proc(QStringLiteral("cmdPing_Click"), Procedure::IgnoreErrors);
-
     if (Host->text().isEmpty()) {
         dialogs().messageBox(QStringLiteral("Please Enter A Ip/Host To Ping."), Dialogs::applicationTitle(),
                              MessageIcon::Information, MessageButtons::Ok);
         co_return;
     }
     if (cmdPing->text() == stopCaption) {
-        StopFlag = -1;
-        showIdle();
-        // The run ends when its look-up or request returns; a new run waits
-        // for that, and the end of the run enables the button again.
-        cmdPing->setEnabled(false);
+        stopRun();
         co_return;
     }
-    if (mRunning)
+    if (mRun)
         co_return;
 
-    RunGuard run(this, mRunning, [this] {
+    const PingRequest request{Host->text(), LeadingNumber(lblPingTimes->text()), LeadingNumber(lblPacketSize->text())};
+    PingRun run(this, *mEcho, *platform().resolver, request);
+    connect(&run, &PingRun::hostUnresolved, this,
+            [this] { txtStatus->setPlainText(QStringLiteral("Unable To Resolve Host")); });
+    connect(&run, &PingRun::started, txtStatus, &QPlainTextEdit::clear);
+    connect(&run, &PingRun::lookingUp, Host, &QLineEdit::setText);
+    connect(&run, &PingRun::lookUpFailed, txtStatus, &QPlainTextEdit::setPlainText);
+    connect(&run, &PingRun::replied, this, &FrmPing::showReply);
+    connect(&run, &PingRun::timedOut, this, [this] { appendStatus(QStringLiteral(" Request Timeout\r\n")); });
+    // A status line ends with a line break, so that the next answer starts a
+    // line of its own.
+    connect(&run, &PingRun::statusReported, this, [this](const QString& text) { appendStatus(text + "\r\n"); });
+    connect(&run, &PingRun::averaged, this, &FrmPing::showAverage);
+    connect(&run, &PingRun::ended, this, [this] {
         showIdle();
         cmdPing->setEnabled(true);
     });
-    // A stop that came during the last request of the previous run found no
-    // further pass to end; it must not end this run.
-    StopFlag = 0;
-    cmdPing->setText(stopCaption);
-    cmdClose->setEnabled(false);
-
-    HostLookup found = Failure{LookupError::HostNotFound};
-    co_await proc.step([&]() -> QCoro::Task<> { found = co_await platform().resolver->lookupHost(Host->text()); });
-    if (!run.alive())
-        co_return;
-    if (!found) {
-        txtStatus->setPlainText(QStringLiteral("Unable To Resolve Host"));
-        co_return;
-    }
-
-    EchoRun& echo = mEcho->startRun();
-    proc.step([&] {
-        TotalTime = 0;
-        mSuccessCount = 0;
-    });
-    proc.step([&] { txtStatus->clear(); });
-    proc.step([&] {
-        const double size = roundHalfEven(LeadingNumber(lblPacketSize->text()));
-        if (size < 0)
-            throw RuntimeError(RuntimeError::InvalidProcedureCall);
-        // Longer data only ever fails with Overflow when it is sent, so no
-        // more of it is built than that takes.
-        echo.EchoData = QByteArray(qsizetype(std::min(size, double(EchoService::MaxDataLength + 1))), ' ');
-    });
-    proc.step([&] { mEcho->vbWSAStartup(); });
-    co_await proc.step([&]() -> QCoro::Task<> { co_await getHostByName(); });
-    if (!run.alive())
-        co_return;
-    proc.step([&] { mEcho->vbIcmpCreateFile(); });
-    proc.step([&] { echo.Ttl = 255; });
-
-    const double passes = LeadingNumber(lblPingTimes->text());
-    for (double pass = 1; pass <= passes; ++pass) {
-        if (echo.FailureFlag == 1) {
-            echo.FailureFlag = 0;
-            break;
-        }
-        if (StopFlag == -1) {
-            StopFlag = 0;
-            mEcho->vbIcmpCloseHandle();
-            mEcho->vbWSACleanup();
-            co_return;
-        }
-        co_await proc.step([&]() -> QCoro::Task<> { co_await sendEcho(); });
-        if (!run.alive())
-            co_return;
-    }
-
-    proc.step([&] { mEcho->vbIcmpCloseHandle(); });
-    proc.step([&] { mEcho->vbWSACleanup(); });
-    proc.step([&] {
-        if (mSuccessCount == 0)
-            throw RuntimeError(RuntimeError::DivisionByZero);
-        TotalTime = qint32(roundHalfEven(double(TotalTime) / mSuccessCount));
-    });
-    appendStatus(QStringLiteral("\r\n Average Speed: %1.").arg(TotalTime));
+    mRun = &run;
+    showRunning();
+    co_await run.exec();
 }
 
 QCoro::Task<> FrmPing::cmdClose_Click()
 {
     QPointer self(this);
-    StopFlag = -1;
+    if (mRun)
+        mRun->requestStop();
     co_await yieldToEventLoop();
     if (!self)
         co_return;

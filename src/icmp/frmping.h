@@ -5,9 +5,11 @@
 #include "ui_frmping.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class EchoService;
-enum class EchoAnswer;
+class PingRun;
+struct EchoReply;
 
 // The ping tool: sends a number of echo requests to one host, one after
 // another, and writes a line per answer and the average reply time.
@@ -27,22 +29,18 @@ protected:
 
 private:
     void appendStatus(const QString& text);
-    void replyArrived();
-    // The host in the box, shown without its blanks; a failed look-up's
-    // message replaces the output.
-    QCoro::Task<> getHostByName();
-    // One request, and its answer written out.
-    QCoro::Task<> sendEcho();
-    void showAnswer(EchoAnswer answer);
+    // What a run reports, written out.
+    void showReply(const QString& from, const EchoReply& reply);
+    void showAverage(qint32 milliseconds);
+    void showRunning();
     void showIdle();
+    // Stop: the run ends when its look-up or request returns; Ping is
+    // usable again when it has.
+    void stopRun();
     void Form_QueryUnload(QCloseEvent* event);
 
     EchoService* mEcho;
-    qint16 StopFlag = 0;
-    qint32 TotalTime = 0;
-    // Replies with the status "Success" in this run: the average is theirs.
-    qint32 mSuccessCount = 0;
-    // True from the start of a run until its coroutine has ended, which can be
-    // up to one time-out after a Stop.
-    bool mRunning = false;
+    // The run under way, from its start until its coroutine has ended, which
+    // can be up to one time-out after a Stop.
+    QPointer<PingRun> mRun;
 };
