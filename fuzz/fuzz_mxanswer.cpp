@@ -1,7 +1,7 @@
 // Feeds arbitrary datagrams to the MX lookup's answer walk and to the check
 // that a datagram answers the query. Every input must end in a result,
 // never in a read outside the datagram, a crash or a hang.
-#include "sockets/mxcodec.h"
+#include "engine/dns/mxcodec.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView datagram(reinterpret_cast<const char*>(data), qsizetype(size));
 
     isAnswerTo(datagram, query);
+    const int code = responseCode(datagram);
+    if (code < 0 || code > 15)
+        std::abort();
     const MxAnswer answer = parseMxAnswer(datagram);
     if (answer.outcome != MxAnswer::Listed && !answer.records.isEmpty())
         std::abort();

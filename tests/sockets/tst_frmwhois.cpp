@@ -1,7 +1,7 @@
-#include "sockets/dnsmessages.h"
+#include "support/dnsmessages.h"
 #include "sockets/eventsocket.h"
 #include "sockets/frmwhois.h"
-#include "sockets/mxcodec.h"
+#include "engine/dns/mxcodec.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"
 #include "support/windowchecks.h"
@@ -479,6 +479,22 @@ private Q_SLOTS:
                                              QStringLiteral("No mail routing information found")}));
         }
         QVERIFY(f->dialogs.messages.isEmpty());
+    }
+
+    void aDomainNoQueryCanCarry()
+    {
+        requireEnvironment(Need::PrivateNetwork);
+        QVERIFY(responder->start());
+        open();
+        const QString domain = QStringLiteral("\u0131.tr");
+        lookup(domain, responderAddress.toString());
+        QCOMPARE(mxLines(), QStringList({QStringLiteral("Mail routing information for ") + domain,
+                                         QStringLiteral("     using DNS server of ") + responderAddress.toString(),
+                                         QStringLiteral("No mail routing information found")}));
+        QCOMPARE(f->dialogs.messages.size(), 1);
+        QVERIFY2(f->dialogs.messages[0].text.contains(QStringLiteral("in MakeQName")),
+                 qPrintable(f->dialogs.messages[0].text));
+        QVERIFY(responder->queries.isEmpty());
     }
 
     void lookupIsOffWhileTheQueryRuns()

@@ -1,11 +1,9 @@
-#include "sockets/mxquery.h"
+#include "engine/dns/mxquery.h"
 
-#include "platform/icmp/icmpecho.h"
-#include "sockets/mxcodec.h"
+#include "engine/dns/readablewait.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
@@ -56,34 +54,62 @@ bool socketAddress(const QHostAddress& server, quint16 port, sockaddr_storage* o
 
 quint16 newMxQueryIdentifier()
 {
-    return quint16(QRandomGenerator::system()->bounded(0x10000));
+    return quint16(QRandomGenerator::system()->generate() & 0xFFFF);
 }
 
-QCoro::Task<MxExchange> exchangeMxQuery(QHostAddress server, QByteArray query, QObject* owner,
-                                        std::chrono::milliseconds limit, quint16 port)
+namespace {
+
+// What the response code of an answer says went wrong.
+DnsError serverError(int code)
 {
-    MxExchange result;
+    switch (code) {
+    case 3:
+        return DnsError::NameNotFound;
+    case 5:
+        return DnsError::Refused;
+    default:
+        return DnsError::ServerFailure;
+    }
+}
+
+Result<QList<MxRecord>, DnsError> readAnswer(QByteArrayView datagram)
+{
+    if (const int code = responseCode(datagram); code != 0)
+        return Failure{serverError(code)};
+    MxAnswer answer = parseMxAnswer(datagram);
+    switch (answer.outcome) {
+    case MxAnswer::Listed:
+        return std::move(answer.records);
+    case MxAnswer::Malformed:
+        return Failure{DnsError::Malformed};
+    case MxAnswer::PointerLoop:
+        return Failure{DnsError::PointerLoop};
+    }
+    return Failure{DnsError::Malformed};
+}
+
+} // namespace
+
+QCoro::Task<Result<QList<MxRecord>, DnsError>> queryMx(MxRequest request, QObject* owner)
+{
+    const QByteArray query = buildMxQuery(request.domain, newMxQueryIdentifier());
+    if (query.isEmpty())
+        co_return Failure{DnsError::UnwritableName};
     sockaddr_storage address{};
     socklen_t addressLength = 0;
-    if (!socketAddress(server, port, &address, &addressLength))
-        co_return result;
+    if (!socketAddress(request.server, request.port, &address, &addressLength))
+        co_return Failure{DnsError::NoSocket};
     const Descriptor socket(::socket(address.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
-        co_return result;
+        co_return Failure{DnsError::NoSocket};
     // Connected: the kernel takes datagrams from this server's port only.
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), addressLength) != 0
-        || ::send(socket.get(), query.constData(), std::size_t(query.size()), 0) != query.size()) {
-        result.status = MxExchange::SendFailed;
-        co_return result;
-    }
+        || ::send(socket.get(), query.constData(), std::size_t(query.size()), 0) != query.size())
+        co_return Failure{DnsError::SendFailed};
 
     QElapsedTimer clock;
     clock.start();
     QByteArray buffer(65536, Qt::Uninitialized);
-    const auto readable = [fd = socket.get()](QObject* context, std::function<void()> wake) {
-        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, context);
-        QObject::connect(notifier, &QSocketNotifier::activated, context, std::move(wake));
-    };
     for (;;) {
         for (;;) {
             const ssize_t received = ::recv(socket.get(), buffer.data(), std::size_t(buffer.size()), MSG_DONTWAIT);
@@ -91,30 +117,17 @@ QCoro::Task<MxExchange> exchangeMxQuery(QHostAddress server, QByteArray query, Q
                 if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                     break;
                 // ECONNREFUSED: nothing listens on the server's port.
-                result.status = MxExchange::ReceiveFailed;
-                co_return result;
+                co_return Failure{DnsError::ServerUnreachable};
             }
             const QByteArrayView datagram(buffer.constData(), received);
-            if (isAnswerTo(datagram, query)) {
-                result.status = MxExchange::Answered;
-                result.answer = datagram.toByteArray();
-                co_return result;
-            }
+            if (isAnswerTo(datagram, query))
+                co_return readAnswer(datagram);
         }
-        const auto remaining = limit - std::chrono::milliseconds(clock.elapsed());
-        if (remaining <= std::chrono::milliseconds(0)) {
-            result.status = MxExchange::ReceiveFailed;
-            co_return result;
-        }
-        switch (co_await EchoWait(owner, remaining, readable)) {
-        case EchoWait::Outcome::Woken:
-            break;
-        case EchoWait::Outcome::TimedOut:
-            result.status = MxExchange::ReceiveFailed;
-            co_return result;
-        case EchoWait::Outcome::OwnerGone:
-            result.status = MxExchange::OwnerGone;
-            co_return result;
-        }
+        const auto remaining = request.timeLimit - std::chrono::milliseconds(clock.elapsed());
+        if (remaining <= std::chrono::milliseconds(0))
+            co_return Failure{DnsError::TimedOut};
+        // A time-out of the wait goes round once more: the clock decides.
+        if (co_await ReadableWait(socket.get(), remaining, owner) == ReadableWait::Outcome::OwnerGone)
+            co_return Failure{DnsError::OwnerGone};
     }
 }

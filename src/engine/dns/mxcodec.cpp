@@ -1,8 +1,4 @@
-#include "sockets/mxcodec.h"
-
-#include "core/runtimeerror.h"
-
-#include <optional>
+#include "engine/dns/mxcodec.h"
 
 namespace {
 
@@ -77,39 +73,49 @@ char asciiLower(char c)
 
 } // namespace
 
-QByteArray MakeQName(const QString& name)
+std::optional<QByteArray> questionName(const QString& name)
 {
     QByteArray out;
     QByteArray label;
     const auto close = [&] {
         if (label.size() > 255)
-            throw RuntimeError(RuntimeError::InvalidProcedureCall);
+            return false;
         out.append(char(label.size()));
         out.append(label);
         label.clear();
+        return true;
     };
     for (const QChar c : name) {
         if (c.unicode() > 0xFF)
-            throw RuntimeError(RuntimeError::InvalidProcedureCall);
-        if (c == QLatin1Char('.'))
-            close();
-        else
+            return std::nullopt;
+        if (c != QLatin1Char('.'))
             label.append(char(c.unicode()));
+        else if (!close())
+            return std::nullopt;
     }
-    close();
+    if (!close())
+        return std::nullopt;
     return out;
 }
 
 QByteArray buildMxQuery(const QString& domain, quint16 identifier)
 {
+    const std::optional<QByteArray> name = questionName(domain);
+    if (!name)
+        return {};
     QByteArray query;
     query.append(char(identifier >> 8)).append(char(identifier & 0xFF));
     // Recursion desired; one question, no other records.
     query.append("\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
-    query.append(MakeQName(domain));
+    query.append(*name);
     query.append('\0');
     query.append("\x00\x0F\x00\x01", 4);
     return query;
+}
+
+int responseCode(QByteArrayView answer)
+{
+    return answer.size() < headerSize ? 0 : quint8(answer[3]) & 0x0F;
 }
 
 bool isAnswerTo(QByteArrayView answer, QByteArrayView query)

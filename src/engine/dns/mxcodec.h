@@ -5,19 +5,26 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The DNS message codec of the MX lookup (RFC 1035): the one query it sends
 // and the walk of the answer. Pure functions on bytes, so that every
 // malformed answer can be tried on them directly.
 
 // The question name in label form, without the closing root label: each
 // label as its length byte and its characters. Empty labels (two dots in a
-// row, a dot at either end) are written as a length of 0. Throws
-// RuntimeError 5 for a character outside Latin-1 or a label longer than 255.
-QByteArray MakeQName(const QString& name);
+// row, a dot at either end) are written as a length of 0. Nothing for a
+// character outside Latin-1 or a label longer than 255.
+std::optional<QByteArray> questionName(const QString& name);
 
 // The whole query datagram for the domain's MX records, recursion desired:
-// 17 bytes plus the question name.
+// 17 bytes plus the question name. Empty when the domain has no question
+// name.
 QByteArray buildMxQuery(const QString& domain, quint16 identifier);
+
+// The response code of an answer of at least a header's length (0: no
+// error, 2: server failure, 3: no such name, 5: refused).
+int responseCode(QByteArrayView answer);
 
 // Whether a datagram is the answer to the query: the same identifier, the
 // answer bit set, and the query's question echoed (names compared without

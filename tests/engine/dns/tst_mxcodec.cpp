@@ -1,6 +1,5 @@
-#include "core/runtimeerror.h"
-#include "sockets/dnsmessages.h"
-#include "sockets/mxcodec.h"
+#include "engine/dns/mxcodec.h"
+#include "support/dnsmessages.h"
 
 #include <QTest>
 #include <memory>
@@ -84,14 +83,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, domain);
         QFETCH(bool, fails);
-        bool thrown = false;
-        try {
-            MakeQName(domain);
-        } catch (const RuntimeError& error) {
-            thrown = true;
-            QCOMPARE(error.number(), int(RuntimeError::InvalidProcedureCall));
-        }
-        QCOMPARE(thrown, fails);
+        QCOMPARE(!questionName(domain), fails);
+        QCOMPARE(buildMxQuery(domain, 0x1234).isEmpty(), fails);
     }
 
     void onlyTheAnswerToTheQueryCounts_data()
