@@ -1,15 +1,12 @@
 #include "icmp/frmipscan.h"
 
 #include "core/leadingnumber.h"
-#include "core/procedure.h"
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
-#include "icmp/echostatustext.h"
-#include "icmp/echosweep.h"
+#include "icmp/sweeprun.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "ui/mainwindowaccess.h"
-#include "core/runguard.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
@@ -66,7 +63,6 @@ FrmIpScan::FrmIpScan(ToolRegistry& tools)
 void FrmIpScan::Form_Load()
 {
     fixWindowBorder(*this, designedSize);
-    StopFlag = 0;
     mEcho->vbWSAStartup();
     mEcho->vbWSACleanup();
     const MainWindowAccess* main = tools().mainWindow();
@@ -114,80 +110,94 @@ void FrmIpScan::txtip2_Change(int index)
         rangeMessage(txtip2(3));
 }
 
-QString FrmIpScan::scanAddress(int last) const
-{
-    return txtip(0)->text() + u'.' + txtip(1)->text() + u'.' + txtip(2)->text() + u'.' + QString::number(last);
-}
-
 void FrmIpScan::showIdle()
 {
     Command4->setText(beginCaption);
     Command5->setEnabled(true);
 }
 
-void FrmIpScan::abandonSweep()
+QString FrmIpScan::prefix() const
 {
-    // Later, not now: a wait on one of its probes may be what called here.
-    if (mSweep)
-        mSweep->deleteLater();
-    mSweep = nullptr;
-    mProbes.clear();
+    return txtip(0)->text() + u'.' + txtip(1)->text() + u'.' + txtip(2)->text();
 }
 
-SweepProbe* FrmIpScan::probeFor(const QString& address)
-{
-    if (SweepProbe* probe = mProbes.value(address))
-        return probe;
-    // Only a dotted address is ever sent: a box holding a word is no name
-    // to look up.
-    if (!mSweep || !Ipv4Address::parse(address))
-        return nullptr;
-    SweepProbe* probe = mSweep->queue(address, Check1->isChecked());
-    mProbes.insert(address, probe);
-    return probe;
-}
-
-void FrmIpScan::sendAhead()
-{
-    const QString prefix = txtip(0)->text() + u'.' + txtip(1)->text() + u'.' + txtip(2)->text();
-    if (prefix != mSweptPrefix)
-        return;
-    const int last = std::min(255, int(LeadingNumber(txtip2(3)->text())));
-    for (int n = int(mLastNumber); n <= last; ++n)
-        probeFor(scanAddress(n));
-}
-
-QCoro::Task<bool> FrmIpScan::Ping_IP()
+QCoro::Task<bool> FrmIpScan::acceptRange(int start, int end)
 {
     QPointer<QObject> self(this);
-    const QString address = Text3->text();
-    SweepProbe* probe = probeFor(address);
-    if (!probe)
-        co_return true;
-    if (!co_await mSweep->waitForEcho(probe) || !self || StopFlag == -1)
+    co_await yieldToEventLoop();
+    if (!self)
         co_return false;
-    const std::optional<EchoReply>& reply = probe->reply;
-    if (reply && echoStatusText(reply->status, EchoStatusTexts::Short) == QLatin1String("Success")) {
-        auto* node = new QTreeWidgetItem(TreeView1,
-                                         {address + QStringLiteral(" - (") + QString::number(reply->roundTripTime)
-                                          + QStringLiteral(" ms)")});
-        node->setData(0, Qt::UserRole, address);
-        mNodes << node;
-        Label8->setText(QString::number(LeadingNumber(Label8->text()) + 1));
+    // A box the scan reads that holds no octet would make addresses that
+    // are none; the start boxes were announced as they were typed.
+    for (QLineEdit* box : {txtip(0), txtip(1), txtip(2), txtip(3), txtip2(3)}) {
+        if (!octetValue(box->text())) {
+            rangeMessage(box);
+            box->setFocus();
+            box->selectAll();
+            co_return false;
+        }
     }
-    co_return true;
+    if (end < start) {
+        dialogs().messageBox(QStringLiteral("Starting IP Address Can't Be Greater Than Ending Address"),
+                             Dialogs::applicationTitle(), MessageIcon::None, MessageButtons::Ok);
+        txtip2(3)->setFocus();
+        txtip2(3)->selectAll();
+        co_await yieldToEventLoop();
+        co_return false;
+    }
+    co_await yieldToEventLoop();
+    if (!self)
+        co_return false;
+    ProgressBar1->setMaximum(end - start + 1);
+    ProgressBar1->setMinimum(0);
+    ProgressBar1->setValue(0);
+    co_await yieldToEventLoop();
+    co_return bool(self);
 }
 
-QCoro::Task<bool> FrmIpScan::Resolve_IP()
+SweepRequest FrmIpScan::sweepRequest()
 {
-    QPointer<QObject> self(this);
-    const QString address = Text3->text();
-    QString name;
-    if (SweepProbe* probe = probeFor(address)) {
-        if (!co_await mSweep->waitForName(probe) || !self || StopFlag == -1)
-            co_return false;
-        name = probe->name;
-    }
+    return {prefix(), int(LeadingNumber(txtip(3)->text())), LeadingNumber(txtip2(3)->text()), Check1->isChecked(),
+            mEcho->startRun().EchoData};
+}
+
+void FrmIpScan::connectRun(SweepRun& run)
+{
+    // The boxes may change during a scan; the sweep takes them at its next
+    // pass.
+    connect(startField, &OctetBox::octetChanged, &run, [this, &run] {
+        run.setPrefix(prefix());
+        run.setFirst(int(LeadingNumber(txtip(3)->text())));
+    });
+    connect(endField, &OctetBox::octetChanged, &run, [this, &run] { run.setLast(LeadingNumber(txtip2(3)->text())); });
+    connect(Check1, &QCheckBox::toggled, &run, &SweepRun::setResolveNames);
+
+    connect(&run, &SweepRun::started, this, [this] {
+        TreeView1->clear();
+        mNodes.clear();
+    });
+    connect(&run, &SweepRun::opening, this, [this] {
+        mEcho->vbWSAStartup();
+        mEcho->vbIcmpCreateFile();
+    });
+    connect(&run, &SweepRun::scanning, Text3, &QLineEdit::setText);
+    connect(&run, &SweepRun::replied, this, &FrmIpScan::showReply);
+    connect(&run, &SweepRun::foundChanged, this, [this](int found) { Label8->setText(QString::number(found)); });
+    connect(&run, &SweepRun::named, this, &FrmIpScan::showName);
+    connect(&run, &SweepRun::addressesDone, this,
+            [this](int done) { ProgressBar1->setValue(std::min(ProgressBar1->maximum(), done)); });
+}
+
+void FrmIpScan::showReply(const QString& address, int roundTripTime)
+{
+    auto* node = new QTreeWidgetItem(
+        TreeView1, {address + QStringLiteral(" - (") + QString::number(roundTripTime) + QStringLiteral(" ms)")});
+    node->setData(0, Qt::UserRole, address);
+    mNodes << node;
+}
+
+void FrmIpScan::showName(const QString& address, const QString& name)
+{
     const auto node = std::find_if(mNodes.cbegin(), mNodes.cend(), [&](QTreeWidgetItem* item) {
         return !item->parent() && item->data(0, Qt::UserRole).toString() == address;
     });
@@ -200,129 +210,36 @@ QCoro::Task<bool> FrmIpScan::Resolve_IP()
         shown->setExpanded(true);
         TreeView1->scrollToItem(shown);
     }
-    co_return true;
 }
 
 QCoro::Task<> FrmIpScan::Command4_Click()
 {
-    QPointer<QObject> self(this);
     const int start = octetValue(txtip(3)->text()).value_or(0);
     const int end = octetValue(txtip2(3)->text()).value_or(0);
-    co_await yieldToEventLoop();
-    if (!self)
+    if (!co_await acceptRange(start, end))
         co_return;
-
-    // A box the scan reads that holds no octet would make addresses that
-    // are none; the start boxes were announced as they were typed.
-    for (QLineEdit* box : {txtip(0), txtip(1), txtip(2), txtip(3), txtip2(3)}) {
-        if (!octetValue(box->text())) {
-            rangeMessage(box);
-            box->setFocus();
-            box->selectAll();
-            co_return;
-        }
-    }
-    if (end < start) {
-        dialogs().messageBox(QStringLiteral("Starting IP Address Can't Be Greater Than Ending Address"),
-                             Dialogs::applicationTitle(), MessageIcon::None, MessageButtons::Ok);
-        txtip2(3)->setFocus();
-        txtip2(3)->selectAll();
-        co_await yieldToEventLoop();
-        co_return;
-    }
-    co_await yieldToEventLoop();
-    if (!self)
-        co_return;
-    ProgressBar1->setMaximum(end - start + 1);
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setValue(0);
-    co_await yieldToEventLoop();
-    if (!self)
-        co_return;
-
     if (Command4->text() == stopCaption) {
-        StopFlag = -1;
         showIdle();
-        // Whatever is still out is dropped; the scan notices at once.
-        abandonSweep();
+        // Whatever is still out is dropped; the sweep notices at once.
+        if (mRun)
+            mRun->stop();
         co_return;
     }
-    if (mRunning)
+    if (mRun)
         co_return;
 
-    RunGuard run(this, mRunning, [this] {
-        abandonSweep();
-        showIdle();
-    });
-    // A stop that came after the last address of the previous scan found
-    // no pass to end; it must not end this one.
-    StopFlag = 0;
+    SweepRun run(this, platform(), sweepRequest());
+    connectRun(run);
+    mRun = &run;
     Command5->setEnabled(false);
     Command4->setText(stopCaption);
-    if (!co_await run.yield())
-        co_return;
-    TreeView1->clear();
-    mNodes.clear();
-    if (!co_await run.yield())
-        co_return;
-    Label8->setText(QStringLiteral("0"));
-    if (!co_await run.yield() || !co_await run.yield())
-        co_return;
-    mLastNumber = LeadingNumber(txtip(3)->text());
-    if (!co_await run.yield())
-        co_return;
-    Text3->setText(scanAddress(int(mLastNumber)));
-
-    mEcho->startRun();
-    mEcho->vbWSAStartup();
-    mEcho->vbIcmpCreateFile();
-    mSweep = new EchoSweep(platform(), mEcho->run().EchoData, this);
-    mSweptPrefix = txtip(0)->text() + u'.' + txtip(1)->text() + u'.' + txtip(2)->text();
-
-    // Read on every pass: a new end takes effect at once. An end past 255
-    // (typed during the scan, after its message) ends at 255.
-    const auto stopped = [this] {
-        if (StopFlag != -1)
-            return false;
-        StopFlag = 0;
-        return true;
-    };
-    while (mLastNumber <= std::min(255.0, LeadingNumber(txtip2(3)->text()))) {
-        if (stopped())
-            break;
-        sendAhead();
-        const bool pinged = co_await Ping_IP();
-        if (!run.alive())
-            co_return;
-        if (!pinged || stopped())
-            break;
-        if (!co_await run.yield() || stopped())
-            break;
-        if (Check1->isChecked()) {
-            const bool resolved = co_await Resolve_IP();
-            if (!run.alive())
-                co_return;
-            if (!resolved || stopped())
-                break;
-            if (!co_await run.yield() || stopped())
-                break;
-        }
-        if (!co_await run.yield() || stopped())
-            break;
-        ProgressBar1->setValue(std::min(ProgressBar1->maximum(), ProgressBar1->value() + 1));
-        ++mLastNumber;
-        if (!co_await run.yield() || stopped())
-            break;
-        Text3->setText(scanAddress(int(mLastNumber)));
-        if (!co_await run.yield())
-            break;
-    }
+    co_await run.exec();
     if (!run.alive())
         co_return;
-    StopFlag = 0;
     mEcho->vbIcmpCloseHandle();
     mEcho->vbWSACleanup();
     Text3->setText(QStringLiteral("Done"));
+    showIdle();
 }
 
 QCoro::Task<> FrmIpScan::Command5_Click()

@@ -2,15 +2,13 @@
 
 #include "ui/toolwindow.h"
 
+#include "icmp/sweeprun.h"
 #include "ui_frmipscan.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QPointer>
 
 class EchoService;
-class EchoSweep;
-class SweepProbe;
 class QTreeWidgetItem;
 
 // The IP address scanner: finds the hosts of a range (the last number
@@ -41,27 +39,20 @@ private:
     // False (after the message) when a box the scan reads is no number
     // from 0 to 255.
     bool rangeMessage(QLineEdit* box);
-    QString scanAddress(int last) const;
-    // Queues the requests of the addresses from the one being scanned to
-    // the end of the range, those not queued yet.
-    void sendAhead();
-    SweepProbe* probeFor(const QString& address);
-    QCoro::Task<bool> Ping_IP();
-    QCoro::Task<bool> Resolve_IP();
+    QString prefix() const;
+    // After one pass: false (after its message) when the boxes make no
+    // range, or when the window is gone; resets the progress for the range
+    // otherwise.
+    QCoro::Task<bool> acceptRange(int start, int end);
+    SweepRequest sweepRequest();
+    void connectRun(SweepRun& run);
+    void showReply(const QString& address, int roundTripTime);
+    void showName(const QString& address, const QString& name);
     void showIdle();
-    void abandonSweep();
 
     EchoService* mEcho;
-    QPointer<EchoSweep> mSweep;
-    // The probes of this scan, by address text.
-    QHash<QString, SweepProbe*> mProbes;
-    // The first three numbers the scan started with: only their range is
-    // sent ahead, so that a prefix being typed during a scan is not swept.
-    QString mSweptPrefix;
     // Every node in the order it was added, as the tree's node collection.
     QList<QTreeWidgetItem*> mNodes;
-    // The last number of the address being scanned.
-    double mLastNumber = 0;
-    qint16 StopFlag = 0;
-    bool mRunning = false;
+    // The sweep under way, if any.
+    QPointer<SweepRun> mRun;
 };
