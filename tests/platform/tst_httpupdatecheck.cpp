@@ -199,12 +199,15 @@ private Q_SLOTS:
     {
         CannedHttpServer server;
         server.endless();
-        auto check = makeCheck(server.url(), 5s);
+        // The byte limit is what ends it: a time limit far beyond it, and
+        // waits that a loaded machine (the sanitizer build on two busy
+        // cores) cannot outlast.
+        auto check = makeCheck(server.url(), 60s);
         Probe probe(*check);
         check->check();
-        QTRY_COMPARE(probe.answers.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.answers.size(), 1, 60000);
         QCOMPARE(probe.answers[0].code, -2);
-        QTRY_VERIFY(server.clientClosed);
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientClosed, 60000);
         QVERIFY2(server.streamed < 16 * 1024 * 1024, qPrintable(QString::number(server.streamed)));
     }
 
