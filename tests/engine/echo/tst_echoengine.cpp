@@ -114,7 +114,8 @@ private Q_SLOTS:
         const EchoReply reply = await(Echo::send(icmp, request, owner.get()));
         QCOMPARE(reply.status, EchoStatus::TimedOut);
         QCOMPARE(icmp.pending, 0);
-        QVERIFY(clock.elapsed() < 30'000);
+        // Half the answer's 60 s: it did not wait for the answer.
+        QVERIFY(clock.elapsed() < 30000);
     }
 
     void hostLookUp_data()
