@@ -5,7 +5,9 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
 #include "icmp/hostentry.h"
+#include "icmp/tracerun.h"
 #include "platform/resolver/resolver.h"
+#include "core/procedure.h"
 #include "ui/blankremover.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
@@ -25,8 +27,6 @@ namespace {
 
 const QSize designedSize(560, 380);
 
-const QString successText = QStringLiteral("Success");
-const QString timedOutText = QStringLiteral("Requested Timed Out");
 const QString unresolvedText = QStringLiteral("Unable To Resolve");
 // The longest text the "IP" column shows.
 const QString longestStatusText = QStringLiteral("Destination Host Not Reachable");
@@ -89,146 +89,76 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     // One trace at a time: a second one would share this window's echo state.
     if (mTracing)
         co_return;
-    Procedure proc(QStringLiteral("TraceRT2_Click"), Procedure::ReportErrors, &dialogs());
-
     if (!hostEntered(Host, dialogs()))
         co_return;
 
     // A trace left because the host box was emptied keeps Resolve disabled.
     bool hostEmptied = false;
-    RunGuard run(this, mTracing, [this, &hostEmptied] {
+    RunGuard guard(this, mTracing, [this, &hostEmptied] {
         if (hostEmptied)
             return;
         Command1->setEnabled(true);
         Command2->setEnabled(true);
     });
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    // Nothing of the last trace may stand beside the new one's rows.
+    IP->clear();
+    Label1->clear();
+    clearHops();
 
-    EchoRun& echo = mEcho->startRun();
-    proc.step([&] {
-        Command1->setEnabled(false);
-        Command2->setEnabled(false);
-        // Nothing of the last trace may stand beside the new one's rows.
-        IP->clear();
-        Label1->clear();
-        clearHops();
-    });
-    proc.step([&] { mEcho->vbWSAStartup(); });
-    proc.step([&] { mEcho->vbWSACleanup(); });
-
-    bool resolved = false;
-    co_await proc.step([&]() -> QCoro::Task<> { resolved = co_await getHostByName(); });
-    if (!run.alive())
+    TraceRun run(this, *mEcho, Host->text());
+    follow(run);
+    const TraceEnd end = co_await run.exec();
+    hostEmptied = end == TraceEnd::HostEmptied;
+    if (end != TraceEnd::Finished)
         co_return;
-    // Without an address there is nothing to trace: not the last target, and
-    // not 0.0.0.0, which is this machine.
-    if (!resolved)
-        co_return;
-    proc.step([&] { IP->setText(echo.ResolvedIP); });
-
-    proc.step([&] { mEcho->vbIcmpCreateFile(); });
-    // No right to send echo requests (already reported): every probe would
-    // come back as a time-out.
-    if (!echo.EchoHandle)
-        co_return;
-    proc.step([&] { Label1->setText(QStringLiteral("Tracing Route To ") + IP->text()); });
-
-    // One probe per pass, its TTL one above the last whether or not that one
-    // was answered: row n is the router n hops away.
-    for (int ttl = 1; ttl <= MaxTtl; ++ttl) {
-        if (Host->text().isEmpty()) {
-            Host->setFocus();
-            mEcho->vbIcmpCloseHandle();
-            hostEmptied = true;
-            co_return;
-        }
-        if (echo.StatusFlag == 1) {
-            echo.StatusFlag = 0;
-            break;
-        }
-        echo.Ttl = std::uint8_t(ttl);
-        if (!co_await run.yield())
-            co_return;
-        co_await sendProbe();
-        if (!run.alive() || !co_await run.yield())
-            co_return;
-        if (echo.ReplyAddress == IP->text()) {
-            Label1->setText(QStringLiteral("Trace Route has Completed"));
-            break;
-        }
-    }
-
-    proc.step([&] { mEcho->vbIcmpCloseHandle(); });
-    proc.step([&] { mEcho->vbWSAStartup(); });
-    proc.step([&] { mEcho->vbWSACleanup(); });
-    for (int i = 0; i < 2; ++i) {
-        if (!co_await run.yield())
-            co_return;
-    }
-    run.finish();
+    guard.finish();
     if (Check1->isChecked())
         co_await Command1_Click();
 }
 
-QCoro::Task<bool> FrmTrace::getHostByName()
+void FrmTrace::follow(TraceRun& run)
 {
-    QPointer self(this);
-    Host->setText(EchoService::hostOf(Host->text()));
-    const Result<Ipv4Address, QString> host = co_await mEcho->vbGetHostByName(Host->text());
-    if (self && !host && !host.error().isEmpty())
-        dialogs().messageBox(host.error(), QString(), MessageIcon::None, MessageButtons::Ok);
-    co_return bool(host);
+    connect(Host, &QLineEdit::textChanged, &run, &TraceRun::setHost);
+    connect(&run, &TraceRun::lookingUp, Host, &QLineEdit::setText);
+    connect(&run, &TraceRun::lookUpFailed, this, [this](const QString& message) {
+        dialogs().messageBox(message, QString(), MessageIcon::None, MessageButtons::Ok);
+    });
+    connect(&run, &TraceRun::resolved, IP, &QLabel::setText);
+    connect(&run, &TraceRun::tracing, this,
+            [this](const QString& address) { Label1->setText(QStringLiteral("Tracing Route To ") + address); });
+    connect(&run, &TraceRun::hopFound, this, &FrmTrace::showHop);
+    connect(&run, &TraceRun::targetReached, this,
+            [this] { Label1->setText(QStringLiteral("Trace Route has Completed")); });
+    connect(&run, &TraceRun::hostMissing, Host, qOverload<>(&QWidget::setFocus));
 }
 
-QCoro::Task<> FrmTrace::sendProbe()
+void FrmTrace::showHop(const TraceHop& hop)
 {
-    QPointer self(this);
-    // Every answer is a row, a silent probe's too; None also when the window
-    // went during the probe.
-    if (co_await mEcho->vbIcmpSendEcho() != EchoAnswer::None && self)
-        recordHop();
-}
-
-void FrmTrace::recordHop()
-{
-    if (Host->text().isEmpty()) {
-        Host->setFocus();
-        return;
-    }
-    const EchoRun& echo = mEcho->run();
-    const QString& status = echo.StatusText;
-    QString address;
-    if (status.isEmpty()) {
-        // Time to live ran out at a router: the row is that router.
-        address = echo.ReplyAddress;
-    } else if (status == successText) {
-        mEcho->vbWSACleanup();
-        address = IP->text();
-    } else if (status == timedOutText) {
-        mEcho->vbWSACleanup();
-        address = status;
-    } else {
-        address = status;
-        mEcho->run().StatusFlag = 1;
-    }
-    auto* row = new QTreeWidgetItem(ListView1, {QStringLiteral(" # ") + formatNumber(echo.ReplyCount, QStringLiteral("00")),
-                                                address, QString(), QString::number(echo.Reply.roundTripTime)});
+    auto* row = new QTreeWidgetItem(ListView1, {QStringLiteral(" # ") + formatNumber(hop.number, QStringLiteral("00")),
+                                                hop.address, QString(), QString::number(hop.roundTripTime)});
     if (ListView1->topLevelItemCount() == 1)
         ListView1->setCurrentItem(row);
     ListView1->scrollToItem(row);
+}
+
+QCoro::Task<bool> FrmTrace::walkGoesOn(const RunGuard& walk, quint64 generation)
+{
+    co_await yieldToEventLoop();
+    // A trace started meanwhile has emptied the list: the walk's rows are
+    // gone.
+    co_return walk.alive() && mListGeneration == generation;
 }
 
 QCoro::Task<> FrmTrace::Command1_Click()
 {
     if (mResolving || mTracing || ListView1->topLevelItemCount() == 0)
         co_return;
-    Procedure proc(QStringLiteral("Command1_Click"), Procedure::IgnoreErrors);
-    RunGuard run(this, mResolving);
-    // A trace started meanwhile empties the list and ends the walk.
+    RunGuard walk(this, mResolving);
     const quint64 generation = mListGeneration;
-    auto ended = [&] { return !run.alive() || mListGeneration != generation; };
-
-    proc.step([&] { Command2->setEnabled(false); });
-    proc.step([&] { mEcho->vbWSAStartup(); });
+    Command2->setEnabled(false);
+    mEcho->vbWSAStartup();
 
     QTreeWidgetItem* selected = ListView1->currentItem();
     for (int index = selected ? ListView1->indexOfTopLevelItem(selected) : 0;
@@ -237,32 +167,8 @@ QCoro::Task<> FrmTrace::Command1_Click()
             Host->setFocus();
             co_return;
         }
-        QTreeWidgetItem* row = ListView1->topLevelItem(index);
-        ListView1->setCurrentItem(row);
-        ListView1->scrollToItem(row);
-        co_await yieldToEventLoop();
-        if (ended())
-            co_return;
-        row->setText(HostColumn, QStringLiteral("Working..."));
-        co_await yieldToEventLoop();
-        if (ended())
-            co_return;
-        Label1->setText(QStringLiteral("Resolving ") + row->text(IpColumn) + QStringLiteral(" To Host"));
-        co_await yieldToEventLoop();
-        if (ended())
-            co_return;
-
-        QString name;
-        if (const auto address = Ipv4Address::parse(row->text(IpColumn).trimmed())) {
-            co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver->lookupAddress(*address); });
-            if (ended())
-                co_return;
-        }
-        // The name as the system's 256-byte buffer held it.
-        name = name.section(QChar(0), 0, 0).left(256);
-        row->setText(HostColumn, name.isEmpty() ? unresolvedText : name);
-        co_await yieldToEventLoop();
-        if (ended())
+        const bool named = co_await nameHop(ListView1->topLevelItem(index), walk, generation);
+        if (!named)
             co_return;
     }
 
@@ -271,52 +177,80 @@ QCoro::Task<> FrmTrace::Command1_Click()
     mEcho->vbWSACleanup();
 }
 
+QCoro::Task<bool> FrmTrace::nameHop(QTreeWidgetItem* row, const RunGuard& walk, quint64 generation)
+{
+    ListView1->setCurrentItem(row);
+    ListView1->scrollToItem(row);
+    if (!co_await walkGoesOn(walk, generation))
+        co_return false;
+    row->setText(HostColumn, QStringLiteral("Working..."));
+    if (!co_await walkGoesOn(walk, generation))
+        co_return false;
+    Label1->setText(QStringLiteral("Resolving ") + row->text(IpColumn) + QStringLiteral(" To Host"));
+    if (!co_await walkGoesOn(walk, generation))
+        co_return false;
+
+    QString name;
+    if (const auto address = Ipv4Address::parse(row->text(IpColumn).trimmed())) {
+        Procedure proc(QStringLiteral("Command1_Click"), Procedure::IgnoreErrors);
+        co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver->lookupAddress(*address); });
+        if (!walk.alive() || mListGeneration != generation)
+            co_return false;
+    }
+    // The name as the system's 256-byte buffer held it.
+    name = name.section(QChar(0), 0, 0).left(256);
+    row->setText(HostColumn, name.isEmpty() ? unresolvedText : name);
+    co_return co_await walkGoesOn(walk, generation);
+}
+
 QCoro::Task<> FrmTrace::Command2_Click()
 {
     // Two reports written into one list at once would mix their lines.
     if (mSaving)
         co_return;
     Procedure proc(QStringLiteral("Command2_Click"), Procedure::IgnoreErrors);
-    RunGuard run(this, mSaving);
+    RunGuard walk(this, mSaving);
     const quint64 generation = mListGeneration;
     QPointer<ReportWindow> report;
-    // The report is written a line at a time with the events of the program
-    // in between: this window, the report window or the rows may go.
-    auto ended = [&] { return !run.alive() || mListGeneration != generation || !report; };
 
     proc.step([&] { ListView1->setCurrentItem(ListView1->topLevelItem(0)); });
     proc.step([&] { report = ReportWindow::open(tools(), Tool::FrmSaveTrace,
                                    {QStringLiteral("Save Trace Route"), ImageList3::icon(9),
                                     QStringLiteral("Traced_") + Host->text() + QStringLiteral(".txt")}); });
-    co_await yieldToEventLoop();
-    if (ended())
+    // The report is written a line at a time with the events of the program
+    // in between: this window, the report window or the rows may go.
+    bool goesOn = co_await walkGoesOn(walk, generation);
+    if (!goesOn || !report)
         co_return;
     report->clear();
-    co_await yieldToEventLoop();
-    if (ended())
+    goesOn = co_await walkGoesOn(walk, generation);
+    if (!goesOn || !report)
         co_return;
 
-    report->List_Add(QStringLiteral("Address Traced: ") + Host->text());
-    report->List_Add(QString());
-    report->List_Add(QStringLiteral("Total Hops: ") + QString::number(ListView1->topLevelItemCount()));
-    report->List_Add(QString());
-
+    for (const QString& line : {QStringLiteral("Address Traced: ") + Host->text(), QString(),
+                                QStringLiteral("Total Hops: ") + QString::number(ListView1->topLevelItemCount()),
+                                QString()})
+        report->List_Add(line);
     for (int index = 0; index < ListView1->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = ListView1->topLevelItem(index);
         ListView1->setCurrentItem(row);
-        const QString lines[] = {
-            QStringLiteral("Hop: ") + row->text(HopColumn),
-            QStringLiteral("\t  IP: ") + row->text(IpColumn),
-            QStringLiteral("\t  Host: ") + row->text(HostColumn),
-            QStringLiteral("\t  Time (ms): ") + row->text(TimeColumn),
-        };
-        for (const QString& line : lines) {
+        for (const QString& line : reportLines(row)) {
             report->List_Add(line);
-            co_await yieldToEventLoop();
-            if (ended())
+            goesOn = co_await walkGoesOn(walk, generation);
+            if (!goesOn || !report)
                 co_return;
         }
     }
+}
+
+QStringList FrmTrace::reportLines(const QTreeWidgetItem* row)
+{
+    return {
+        QStringLiteral("Hop: ") + row->text(HopColumn),
+        QStringLiteral("\t  IP: ") + row->text(IpColumn),
+        QStringLiteral("\t  Host: ") + row->text(HostColumn),
+        QStringLiteral("\t  Time (ms): ") + row->text(TimeColumn),
+    };
 }
 
 QCoro::Task<> FrmTrace::ListView1_DblClick()

@@ -7,6 +7,9 @@
 #include <QCoroTask>
 
 class EchoService;
+class RunGuard;
+class TraceRun;
+struct TraceHop;
 class QTimer;
 
 // Finds the routers on the way to a host with echo requests of rising time
@@ -18,9 +21,6 @@ class FrmTrace : public ToolWindow, private Ui::FrmTrace
 
 public:
     explicit FrmTrace(ToolRegistry& tools);
-
-    // The last time to live a trace tries.
-    static constexpr int MaxTtl = 255;
 
     QCoro::Task<> TraceRT2_Click();
     QCoro::Task<> Command1_Click();
@@ -37,12 +37,17 @@ private:
 
     void Timer1_Timer();
     void fitColumns();
-    // The host in the box, shown without its blanks; a failed look-up's
-    // message is shown in a box. True when it resolved.
-    QCoro::Task<bool> getHostByName();
-    // One probe at the run's TTL, and its row.
-    QCoro::Task<> sendProbe();
-    void recordHop();
+    // The window shows what the run finds.
+    void follow(TraceRun& run);
+    void showHop(const TraceHop& hop);
+    // One pass of the event loop in a walk over the rows: false when the
+    // walk ends there.
+    QCoro::Task<bool> walkGoesOn(const RunGuard& walk, quint64 generation);
+    // Puts the name of the hop's address in its row; false when the walk
+    // ends.
+    QCoro::Task<bool> nameHop(QTreeWidgetItem* row, const RunGuard& walk, quint64 generation);
+    // A hop's lines in the saved report.
+    static QStringList reportLines(const QTreeWidgetItem* row);
     void clearHops();
 
     QTimer* Timer1;

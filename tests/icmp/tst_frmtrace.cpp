@@ -1,5 +1,6 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/frmtracemenu.h"
+#include "icmp/tracerun.h"
 #include "icmp/tracewindow.h"
 #include "platform/icmp/icmpstatus.h"
 #include "support/windowchecks.h"
@@ -387,7 +388,7 @@ private Q_SLOTS:
         // Every answer comes from 10.200.9.9, never from the address in the
         // IP label: the trace never completes and stops after TTL 255.
         QStringList answers;
-        for (int i = 0; i < FrmTrace::MaxTtl + 5; ++i)
+        for (int i = 0; i < TraceRun::MaxTtl + 5; ++i)
             answers << QStringLiteral("reply 10.200.9.9 1");
         f->fakes.echo.answers = script(answers);
         t.trace(target);
@@ -395,7 +396,7 @@ private Q_SLOTS:
 
         QStringList rows;
         QList<int> ttls;
-        for (int ttl = 1; ttl <= FrmTrace::MaxTtl; ++ttl) {
+        for (int ttl = 1; ttl <= TraceRun::MaxTtl; ++ttl) {
             rows << QStringLiteral(" # %1|10.200.3.2||1").arg(ttl, 2, 10, QLatin1Char('0'));
             ttls << ttl;
         }
