@@ -1,5 +1,6 @@
-#include "sockets/synclock.h"
+#include "engine/timeproto/timeanswer.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -24,10 +25,10 @@ qint64 transitDelay(std::chrono::nanoseconds elapsed)
 
 } // namespace
 
-SyncClockResult SyncClock(const QByteArray& received, std::chrono::nanoseconds elapsed)
+Result<QDateTime, TimeAnswerError> readTimeAnswer(const QByteArray& received, std::chrono::nanoseconds elapsed)
 {
     if (received.size() != 4)
-        return {std::nullopt, QStringLiteral("NTP Server returned an invalid response.")};
+        return Failure{TimeAnswerError::NotFourBytes};
 
     quint32 value = 0;
     for (const char byte : received)
@@ -38,6 +39,6 @@ SyncClockResult SyncClock(const QByteArray& received, std::chrono::nanoseconds e
 
     const qint64 unixSeconds = since1900 - secondsBeforeUnixEpoch + transitDelay(elapsed);
     if (unixSeconds < firstAcceptedSecond)
-        return {std::nullopt, QStringLiteral("The time server sent a time before 1990; the clock was not changed.")};
-    return {QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC), QString()};
+        return Failure{TimeAnswerError::Before1990};
+    return QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC);
 }
