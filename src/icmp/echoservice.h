@@ -2,6 +2,7 @@
 
 #include "core/procedure.h"
 #include "core/result.h"
+#include "engine/echo/echorequest.h"
 #include "icmp/echostatustext.h"
 #include "platform/icmp/icmpecho.h"
 #include "platform/platform.h"
@@ -88,7 +89,7 @@ class EchoService : public QObject
 
 public:
     // The echo time-out of every request.
-    static constexpr std::chrono::milliseconds Timeout{2700};
+    static constexpr std::chrono::milliseconds Timeout = echoTimeout;
     // The host text the look-up accepts (a fixed 64-character buffer).
     static constexpr int MaxHostLength = 64;
     // The request length is a signed 16-bit number.

@@ -3,7 +3,7 @@
 #include "core/leadingnumber.h"
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
-#include "icmp/sweeprun.h"
+#include "engine/echo/sweeprun.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "ui/mainwindowaccess.h"

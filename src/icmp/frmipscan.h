@@ -2,7 +2,7 @@
 
 #include "ui/toolwindow.h"
 
-#include "icmp/sweeprun.h"
+#include "engine/echo/sweeprun.h"
 #include "ui_frmipscan.h"
 
 #include <QCoroTask>

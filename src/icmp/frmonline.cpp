@@ -4,7 +4,7 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
 #include "icmp/echostatustext.h"
-#include "icmp/echosweep.h"
+#include "engine/echo/echosweep.h"
 #include "icmp/hostlist.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"

@@ -1,5 +1,5 @@
 #include "icmp/echoservice.h"
-#include "icmp/echosweep.h"
+#include "engine/echo/echosweep.h"
 #include "icmp/frmipscan.h"
 #include "icmp/ipscanwindow.h"
 #include "icmp/watchedecho.h"

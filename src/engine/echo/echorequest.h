@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstdint>
 
+// How long every tool waits for the answer to an echo request.
+inline constexpr std::chrono::milliseconds echoTimeout{2700};
+
 // One echo request: where it goes, how far, what it carries and how long
 // its answer may take.
 struct EchoRequest
@@ -17,5 +20,5 @@ struct EchoRequest
     // At most IcmpEcho::MaxDataSize bytes; longer data comes back as
     // EchoStatus::PacketTooBig.
     QByteArray data;
-    std::chrono::milliseconds timeout{2700};
+    std::chrono::milliseconds timeout = echoTimeout;
 };

@@ -1,4 +1,4 @@
-#include "icmp/sweeprun.h"
+#include "engine/echo/sweeprun.h"
 #include "support/fakeplatform.h"
 
 #include <QObject>

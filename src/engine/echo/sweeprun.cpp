@@ -1,6 +1,6 @@
-#include "icmp/sweeprun.h"
+#include "engine/echo/sweeprun.h"
 
-#include "icmp/echosweep.h"
+#include "engine/echo/echosweep.h"
 
 #include <algorithm>
 

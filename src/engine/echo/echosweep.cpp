@@ -1,7 +1,7 @@
-#include "icmp/echosweep.h"
+#include "engine/echo/echosweep.h"
 
 #include "core/runtimeerror.h"
-#include "icmp/echoservice.h"
+#include "engine/echo/echorequest.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -73,7 +73,7 @@ QCoro::Task<> EchoSweep::sendEcho(SweepProbe* probe)
     if (self->lookup) {
         std::optional<EchoReply> reply;
         try {
-            reply = co_await echo.sendEcho(self->lookup->first(), data, Ttl, EchoService::Timeout, probe);
+            reply = co_await echo.sendEcho(self->lookup->first(), data, Ttl, echoTimeout, probe);
         } catch (const RuntimeError&) {
             // No right to send: the host simply does not answer.
         }
