@@ -32,13 +32,9 @@ struct SweepRequest
 // values: the address being scanned, each reply with its round trip, the
 // count of hosts found, each name, the count of addresses done.
 //
-// It lives beside the scanner window rather than in the echo engine only
-// because EchoSweep, whose requests it reads back, is still here; its own
-// steps are none of the procedures the window's dialogs name.
-//
 // The range's end, its prefix and whether names are looked up may change
-// while the sweep runs, and take effect at the next pass, as the window's
-// boxes do. stop() drops every request still out and ends the sweep at
+// while the sweep runs, and take effect at the next pass (the scanner
+// window feeds them from its boxes). stop() drops every request still out and ends the sweep at
 // once; the destruction of the owner does too.
 class SweepRun : public Run
 {
