@@ -4,7 +4,7 @@
 #include "core/yieldtoeventloop.h"
 #include "icmp/echoservice.h"
 #include "icmp/echostatustext.h"
-#include "engine/echo/echosweep.h"
+#include "engine/echo/listcheckrun.h"
 #include "icmp/hostlist.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
@@ -85,23 +85,18 @@ void FrmOnline::Timer1_Timer()
 
 void FrmOnline::abandonCheck()
 {
-    // Every wait on one of its probes ends now, and its check with it.
-    delete std::exchange(mSweep, nullptr);
+    if (mCheck)
+        mCheck->stop();
 }
 
-void FrmOnline::showResult(QTreeWidgetItem* row, const SweepProbe& probe)
+void FrmOnline::showAnswer(QTreeWidgetItem* row, const HostAnswer& answer)
 {
-    if (!probe.lookup) {
+    if (!answer) {
         row->setText(1, QStringLiteral("Offline"));
         addOne(Label2_1);
         return;
     }
-    if (!probe.reply) {
-        row->setText(1, QStringLiteral("Offline"));
-        addOne(Label2_1);
-        return;
-    }
-    const QString status = echoStatusText(probe.reply->status, EchoStatusTexts::Short);
+    const QString status = echoStatusText(*answer, EchoStatusTexts::Short);
     row->setText(1, status == QLatin1String("Success") ? QStringLiteral("Online") : status);
     if (status == QLatin1String("Success"))
         addOne(Label2_0);
@@ -114,35 +109,24 @@ QCoro::Task<bool> FrmOnline::Check_Status(QList<QTreeWidgetItem*> rows, bool ste
     // Once for the whole check: without the right to send, the dialog that
     // says so comes once, not once per row.
     mEcho->vbIcmpCreateFile();
-    auto* sweep = new EchoSweep(platform(), mEcho->run().EchoData, this);
-    mSweep = sweep;
-    QList<SweepProbe*> probes;
-    for (QTreeWidgetItem* row : rows)
-        probes << (mEcho->run().EchoHandle ? sweep->queue(row->text(0), false) : nullptr);
+    ListCheckRequest request{{}, mEcho->run().EchoData, mEcho->run().EchoHandle};
+    for (const QTreeWidgetItem* row : rows)
+        request.hosts << row->text(0);
 
-    QPointer<EchoSweep> alive(sweep);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QTreeWidgetItem* row = rows[i];
-        ListView1->setCurrentItem(row);
-        co_await yieldToEventLoop();
-        if (!alive)
-            co_return false;
-        if (probes[i]) {
-            row->setText(1, QString());
-            if (!co_await sweep->waitForEcho(probes[i]) || !alive)
-                co_return false;
-            showResult(row, *probes[i]);
-        } else {
-            row->setText(1, QStringLiteral("Offline"));
-            addOne(Label2_1);
-        }
-        co_await yieldToEventLoop();
-        if (!alive)
-            co_return false;
-        if (stepProgress)
+    ListCheckRun check(this, platform(), request);
+    connect(&check, &ListCheckRun::checking, this, [this, rows](int i) { ListView1->setCurrentItem(rows[i]); });
+    connect(&check, &ListCheckRun::awaiting, this, [rows](int i) { rows[i]->setText(1, QString()); });
+    connect(&check, &ListCheckRun::checked, this,
+            [this, rows](int i, const HostAnswer& answer) { showAnswer(rows[i], answer); });
+    if (stepProgress) {
+        connect(&check, &ListCheckRun::hostDone, this, [this] {
             ProgressBar1->setValue(std::min(ProgressBar1->maximum(), ProgressBar1->value() + 1));
+        });
     }
-    abandonCheck();
+    mCheck = &check;
+    const bool done = co_await check.exec();
+    if (!done)
+        co_return false;
     mEcho->vbIcmpCloseHandle();
     mEcho->vbWSACleanup();
     co_return true;

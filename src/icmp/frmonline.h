@@ -4,12 +4,13 @@
 
 #include "ui_frmonline.h"
 
+#include "engine/echo/listcheckrun.h"
+
 #include <QCoroTask>
 #include <QPointer>
 
 class EchoService;
-class EchoSweep;
-class SweepProbe;
+class ListCheckRun;
 class QTimer;
 
 // The online/offline checker: which hosts of the saved list answer an echo
@@ -36,11 +37,12 @@ private:
     // Checks the rows in order, each as the selected row; false when the
     // check was abandoned (the list reloaded, the window closed).
     QCoro::Task<bool> Check_Status(QList<QTreeWidgetItem*> rows, bool stepProgress);
-    void showResult(QTreeWidgetItem* row, const SweepProbe& probe);
+    void showAnswer(QTreeWidgetItem* row, const HostAnswer& answer);
     void abandonCheck();
 
     EchoService* mEcho;
     QTimer* Timer1;
-    QPointer<EchoSweep> mSweep;
+    // The check under way, until it has ended.
+    QPointer<ListCheckRun> mCheck;
     bool mRunning = false;
 };
