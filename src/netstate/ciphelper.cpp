@@ -1,20 +1,8 @@
 #include "netstate/ciphelper.h"
 
+#include "engine/netstate/interfacetotals.h"
 #include "platform/interfaces/interfacetable.h"
 #include "ui/dialogs.h"
-
-#include <limits>
-
-namespace {
-
-// Sixteen exabytes do not pass through a machine, but a total must never
-// wrap back to a small number.
-quint64 saturatingAdd(quint64 total, quint64 more)
-{
-    return more > std::numeric_limits<quint64>::max() - total ? std::numeric_limits<quint64>::max() : total + more;
-}
-
-} // namespace
 
 NotSupportedNotice& NotSupportedNotice::programWide()
 {
@@ -51,11 +39,9 @@ void CIpHelper::FillInterfaces(CInterfaces& interfaces)
     }
     if (reading.status != InterfaceTable::Status::Ok)
         return;
-    for (const InterfaceRow& row : reading.rows) {
-        if (row.type != LoopbackInterfaceType) {
-            mBytesReceived = saturatingAdd(mBytesReceived, row.octetsReceived);
-            mBytesSent = saturatingAdd(mBytesSent, row.octetsSent);
-        }
+    const InterfaceTotals totals = interfaceTotals(reading.rows);
+    mBytesReceived = totals.bytesReceived;
+    mBytesSent = totals.bytesSent;
+    for (const InterfaceRow& row : reading.rows)
         interfaces.Add(CInterface{row});
-    }
 }

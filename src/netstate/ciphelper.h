@@ -33,9 +33,8 @@ public:
     const CInterfaces& Interfaces();
     void setInterfaces(CInterfaces interfaces) { mInterfaces = std::move(interfaces); }
 
-    // The totals of the last read, over every row but loopback ones: lo
-    // carries what the machine says to itself (local databases, the DNS
-    // stub), which is not network traffic.
+    // The totals of the last read (interfaceTotals: loopback rows left
+    // out).
     quint64 BytesReceived() const { return mBytesReceived; }
     quint64 BytesSent() const { return mBytesSent; }
 
@@ -49,6 +48,3 @@ private:
     quint64 mBytesReceived = 0;
     quint64 mBytesSent = 0;
 };
-
-// The type code of a loopback interface.
-constexpr int LoopbackInterfaceType = 24;
