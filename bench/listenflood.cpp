@@ -22,7 +22,7 @@
 // `unshare --net`), so the port is free and nothing else sees the flood.
 
 #include "platform/linuxplatform.h"
-#include "sockets/eventsocket.h"
+#include "engine/tcp/eventsocket.h"
 #include "sockets/frmportlisten.h"
 #include "ui/logappender.h"
 #include "ui/qtdialogs.h"
@@ -140,7 +140,7 @@ int floodWindow(const char* self, int count)
     auto* socket = window->findChild<EventSocket*>(QStringLiteral("ws1"));
     window->findChild<QRadioButton*>(QStringLiteral("optUDP"))->click();
     window->findChild<QPushButton*>(QStringLiteral("cmdConnect"))->click();
-    if (socket->State() == EventSocket::sckClosed) {
+    if (socket->State() == SocketState::Closed) {
         std::fprintf(stderr, "listenflood: the window cannot listen: %s\n", qPrintable(box->toPlainText()));
         return 2;
     }

@@ -1,5 +1,5 @@
 #include "core/datetimetext.h"
-#include "sockets/eventsocket.h"
+#include "engine/tcp/eventsocket.h"
 #include "sockets/frmportlisten.h"
 #include "support/environment.h"
 #include "support/privatenetwork.h"

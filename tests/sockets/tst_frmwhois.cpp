@@ -1,5 +1,5 @@
 #include "support/dnsmessages.h"
-#include "sockets/eventsocket.h"
+#include "engine/tcp/eventsocket.h"
 #include "sockets/frmwhois.h"
 #include "engine/dns/mxcodec.h"
 #include "support/environment.h"

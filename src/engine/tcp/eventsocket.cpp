@@ -1,8 +1,5 @@
-#include "sockets/eventsocket.h"
+#include "engine/tcp/eventsocket.h"
 
-#include "ui/lookuperrornumber.h"
-
-#include "core/runtimeerror.h"
 #include "platform/resolver/resolver.h"
 
 #include <QPointer>
@@ -18,54 +15,60 @@
 
 namespace {
 
-int errorNumber(QAbstractSocket::SocketError error, const QString& text)
+SocketError socketError(QAbstractSocket::SocketError error, const QString& text)
 {
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-        return EventSocket::sckConnectionRefused;
+        return SocketError::Refused;
     case QAbstractSocket::RemoteHostClosedError:
-        return EventSocket::sckConnectionReset;
+        return SocketError::ConnectionReset;
     case QAbstractSocket::SocketTimeoutError:
-        return EventSocket::sckTimedOut;
+        return SocketError::TimedOut;
     case QAbstractSocket::AddressInUseError:
-        return EventSocket::sckAddressInUse;
+        return SocketError::AddressInUse;
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return EventSocket::sckAddressNotAvailable;
+        return SocketError::AddressNotAvailable;
     case QAbstractSocket::NetworkError:
         // Qt folds unreachable networks and hosts and kernel time-outs into
         // one code; only its text tells them apart.
         if (text.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
-            return EventSocket::sckTimedOut;
+            return SocketError::TimedOut;
         if (text.contains(QLatin1String("host"), Qt::CaseInsensitive))
-            return EventSocket::sckHostUnreachable;
-        return EventSocket::sckNetworkUnreachable;
+            return SocketError::HostUnreachable;
+        return SocketError::NetworkUnreachable;
     default:
-        return EventSocket::sckSocketFailure;
+        return SocketError::SocketFailure;
     }
 }
 
-// A failed connect's errno as an error number, with the description Qt
-// gives the same failure.
-std::pair<int, QString> connectError(int error)
+// A failure Qt reports, in Qt's words.
+SocketFault qtFault(QAbstractSocket::SocketError error, const QString& text)
+{
+    return SocketFault(socketError(error, text), text);
+}
+
+// A failed connect's errno as a fault, with the description Qt gives the
+// same failure.
+SocketFault connectFault(int error)
 {
     static const struct {
         int error;
-        int number;
+        SocketError fault;
         const char* description;
     } known[] = {
-        {ECONNREFUSED, EventSocket::sckConnectionRefused, "Connection refused"},
-        {ETIMEDOUT, EventSocket::sckTimedOut, "Connection timed out"},
-        {ENETUNREACH, EventSocket::sckNetworkUnreachable, "Network unreachable"},
-        {EHOSTUNREACH, EventSocket::sckHostUnreachable, "Host unreachable"},
-        {EADDRNOTAVAIL, EventSocket::sckAddressNotAvailable, "The address is not available"},
-        {EADDRINUSE, EventSocket::sckAddressInUse, "The bound address is already in use"},
-        {ECONNRESET, EventSocket::sckConnectionReset, "The remote host closed the connection"},
+        {ECONNREFUSED, SocketError::Refused, "Connection refused"},
+        {ETIMEDOUT, SocketError::TimedOut, "Connection timed out"},
+        {ENETUNREACH, SocketError::NetworkUnreachable, "Network unreachable"},
+        {EHOSTUNREACH, SocketError::HostUnreachable, "Host unreachable"},
+        {EADDRNOTAVAIL, SocketError::AddressNotAvailable, "The address is not available"},
+        {EADDRINUSE, SocketError::AddressInUse, "The bound address is already in use"},
+        {ECONNRESET, SocketError::ConnectionReset, "The remote host closed the connection"},
     };
     for (const auto& entry : known) {
         if (entry.error == error)
-            return {entry.number, QLatin1String(entry.description)};
+            return SocketFault(entry.fault, QLatin1String(entry.description));
     }
-    return {EventSocket::sckSocketFailure, qt_error_string(error)};
+    return SocketFault(SocketError::SocketFailure, qt_error_string(error));
 }
 
 // Makes the socket's close a reset rather than an orderly close, which would
@@ -77,24 +80,9 @@ void resetOnClose(int socket)
     setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
 }
 
-QString lookupErrorText(LookupError error)
+Failure<SocketFault> failed(SocketError error)
 {
-    switch (error) {
-    case LookupError::TryAgain:
-        return QStringLiteral("The name server did not answer; try again");
-    case LookupError::NoRecovery:
-        return QStringLiteral("The name server failed");
-    case LookupError::NoData:
-        return QStringLiteral("The host name has no IPv4 address");
-    case LookupError::HostNotFound:
-        break;
-    }
-    return QStringLiteral("Host not found");
-}
-
-RuntimeError wrongState()
-{
-    return RuntimeError(EventSocket::sckWrongState, QStringLiteral("The socket is not in a state for this operation"));
+    return Failure{SocketFault(error)};
 }
 
 } // namespace
@@ -112,13 +100,12 @@ EventSocket::~EventSocket()
     endAttempt();
 }
 
-void EventSocket::setProtocol(int protocol)
+Result<void, SocketFault> EventSocket::setProtocol(SocketProtocol protocol)
 {
-    if (mState != sckClosed)
-        throw wrongState();
-    if (protocol != sckTCPProtocol && protocol != sckUDPProtocol)
-        throw RuntimeError(sckInvalidArgument, QStringLiteral("Invalid protocol"));
+    if (mState != SocketState::Closed)
+        return failed(SocketError::WrongState);
     mProtocol = protocol;
+    return {};
 }
 
 QTcpSocket* EventSocket::tcpSocket()
@@ -134,30 +121,31 @@ QTcpSocket* EventSocket::tcpSocket()
     return mTcp;
 }
 
-void EventSocket::Connect(std::optional<QString> host, std::optional<qint32> port)
+Result<void, SocketFault> EventSocket::Connect(std::optional<QString> host, std::optional<qint32> port)
 {
     if (host)
         mRemoteHost = *host;
     if (port)
         mRemotePort = *port;
-    if (mState != sckClosed)
-        throw wrongState();
-    if (mProtocol == sckUDPProtocol) {
+    if (mState != SocketState::Closed)
+        return failed(SocketError::WrongState);
+    if (mProtocol == SocketProtocol::Udp) {
         // A datagram socket has no connection: SendData uses the remote
         // address and port given here.
-        return;
+        return {};
     }
     ++mGeneration;
     mAttemptPending = true;
     const QScopedValueRollback inCall(mInCall, true);
     if (mRemotePort < 0 || mRemotePort > 65535) {
-        failAttempt(sckAddressNotAvailable, QStringLiteral("Port out of range"));
+        failAttempt(SocketFault(SocketError::RemotePortOutOfRange));
     } else if (const std::optional<Ipv4Address> address = numericRemoteHost()) {
         startAttempt(*address);
     } else {
-        mState = sckResolvingHost;
+        mState = SocketState::ResolvingHost;
         resolveAndConnect(mGeneration);
     }
+    return {};
 }
 
 std::optional<Ipv4Address> EventSocket::numericRemoteHost()
@@ -179,7 +167,7 @@ QCoro::Task<> EventSocket::resolveAndConnect(quint64 generation)
     if (!self || generation != mGeneration)
         co_return;
     if (!found) {
-        failAttempt(lookupErrorNumber(found.error()), lookupErrorText(found.error()));
+        failAttempt(SocketFault::notFound(found.error()));
         co_return;
     }
     startAttempt(found->first());
@@ -187,7 +175,7 @@ QCoro::Task<> EventSocket::resolveAndConnect(quint64 generation)
 
 void EventSocket::startAttempt(Ipv4Address address)
 {
-    mState = sckConnecting;
+    mState = SocketState::Connecting;
     mAttempt = mConnector.start(
         address, quint16(mRemotePort), [this](int socket, int error) { onAttemptEnded(socket, error); },
         mConnectTimeLimit);
@@ -204,8 +192,7 @@ void EventSocket::onAttemptEnded(int socket, int error)
 {
     mAttempt = 0;
     if (error != 0) {
-        const auto [number, description] = connectError(error);
-        failAttempt(number, description);
+        failAttempt(connectFault(error));
         return;
     }
     sockaddr_in local{};
@@ -216,11 +203,11 @@ void EventSocket::onAttemptEnded(int socket, int error)
     QTcpSocket* tcp = tcpSocket();
     if (!tcp->setSocketDescriptor(socket, QAbstractSocket::ConnectedState)) {
         close(socket);
-        failAttempt(sckSocketFailure, tcp->errorString());
+        failAttempt(SocketFault(SocketError::SocketFailure, tcp->errorString()));
         return;
     }
     mAttemptPending = false;
-    mState = sckConnected;
+    mState = SocketState::Connected;
     mReceived = 0;
     mLocalPort = ntohs(local.sin_port);
     post([this] { Q_EMIT Connected(mIndex); });
@@ -231,12 +218,10 @@ void EventSocket::onTcpError(int qtError)
     // Qt holds only connections that are up: a failed attempt never gets
     // here.
     const auto error = QAbstractSocket::SocketError(qtError);
-    if (mState == sckConnected && error != QAbstractSocket::RemoteHostClosedError) {
+    if (mState == SocketState::Connected && error != QAbstractSocket::RemoteHostClosedError) {
         // A peer's orderly close comes as disconnected() and becomes Closed.
-        mState = sckError;
-        const QString description = mTcp->errorString();
-        const int number = errorNumber(error, description);
-        post([this, number, description] { Q_EMIT Error(mIndex, number, description); });
+        mState = SocketState::Error;
+        post([this, fault = qtFault(error, mTcp->errorString())] { Q_EMIT Error(mIndex, fault); });
     }
 }
 
@@ -256,38 +241,36 @@ void EventSocket::onTcpReadyRead()
     if (count > 0)
         post([this, count] { Q_EMIT DataArrival(mIndex, count); });
     // A DataArrival handler may have closed the socket already.
-    if (beyond && generation == mGeneration && mState == sckConnected)
+    if (beyond && generation == mGeneration && mState == SocketState::Connected)
         endAtReceiveLimit();
 }
 
 void EventSocket::endAtReceiveLimit()
 {
-    mState = sckError;
+    mState = SocketState::Error;
     // A reset: the sender learns at once that nobody reads any more, and the
     // bytes already on their way are dropped by the kernel, not by us.
     resetOnClose(int(mTcp->socketDescriptor()));
     mTcp->abort();
-    post([this] {
-        Q_EMIT Error(mIndex, sckReceiveLimitReached, QStringLiteral("The connection delivered more than its limit"));
-    });
+    post([this] { Q_EMIT Error(mIndex, SocketFault(SocketError::ReceiveLimitReached)); });
 }
 
 void EventSocket::onTcpDisconnected()
 {
-    if (mState != sckConnected)
+    if (mState != SocketState::Connected)
         return;
-    mState = sckClosing;
+    mState = SocketState::Closing;
     // Qt reports the last bytes (readyRead) before the end of the
     // connection, and post() keeps that order.
     post([this] { Q_EMIT Closed(mIndex); });
 }
 
-void EventSocket::failAttempt(int number, const QString& description)
+void EventSocket::failAttempt(const SocketFault& fault)
 {
     mAttemptPending = false;
-    mState = sckError;
+    mState = SocketState::Error;
     endAttempt();
-    post([this, number, description] { Q_EMIT Error(mIndex, number, description); });
+    post([this, fault] { Q_EMIT Error(mIndex, fault); });
 }
 
 template <typename Event>
@@ -312,37 +295,38 @@ void EventSocket::post(Event event)
         Qt::QueuedConnection);
 }
 
-void EventSocket::Listen()
+Result<void, SocketFault> EventSocket::Listen()
 {
-    if (mState != sckClosed)
-        throw wrongState();
+    if (mState != SocketState::Closed)
+        return failed(SocketError::WrongState);
     // A port number is 16 bits; a wider value would wrap to another port.
     if (mLocalPort < 0 || mLocalPort > 65535)
-        throw RuntimeError(sckInvalidArgument, QStringLiteral("The port must be a number from 0 to 65535"));
+        return failed(SocketError::LocalPortOutOfRange);
     ++mGeneration;
-    if (mProtocol == sckTCPProtocol) {
+    if (mProtocol == SocketProtocol::Tcp) {
         auto* server = new QTcpServer(this);
         if (!server->listen(QHostAddress::AnyIPv4, quint16(mLocalPort))) {
-            const RuntimeError error(errorNumber(server->serverError(), server->errorString()), server->errorString());
+            const SocketFault failure = qtFault(server->serverError(), server->errorString());
             delete server;
-            throw error;
+            return Failure{failure};
         }
         mServer = server;
         connect(mServer, &QTcpServer::newConnection, this, &EventSocket::onNewConnection);
         mLocalPort = mServer->serverPort();
-        mState = sckListening;
+        mState = SocketState::Listening;
     } else {
         auto* udp = new QUdpSocket(this);
         if (!udp->bind(QHostAddress::AnyIPv4, quint16(mLocalPort))) {
-            const RuntimeError error(errorNumber(udp->error(), udp->errorString()), udp->errorString());
+            const SocketFault failure = qtFault(udp->error(), udp->errorString());
             delete udp;
-            throw error;
+            return Failure{failure};
         }
         mUdp = udp;
         connect(mUdp, &QIODevice::readyRead, this, &EventSocket::onUdpReadyRead);
         mLocalPort = mUdp->localPort();
-        mState = sckOpen;
+        mState = SocketState::Open;
     }
+    return {};
 }
 
 void EventSocket::onNewConnection()
@@ -394,24 +378,25 @@ void EventSocket::onUdpReadyRead()
     }
 }
 
-void EventSocket::SendData(const QString& text)
+Result<void, SocketFault> EventSocket::SendData(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
-    if (mProtocol == sckUDPProtocol) {
+    if (mProtocol == SocketProtocol::Udp) {
         if (!mUdp) {
             mUdp = new QUdpSocket(this);
-            mState = sckOpen;
+            mState = SocketState::Open;
         }
         const std::optional<Ipv4Address> address = Ipv4Address::parse(mRemoteHost);
         if (!address || mRemotePort < 1 || mRemotePort > 65535)
-            throw RuntimeError(sckAddressNotAvailable, QStringLiteral("Address not available"));
+            return failed(SocketError::NoDatagramDestination);
         if (mUdp->writeDatagram(bytes, QHostAddress(address->toHostOrder()), quint16(mRemotePort)) < 0)
-            throw RuntimeError(errorNumber(mUdp->error(), mUdp->errorString()), mUdp->errorString());
-        return;
+            return Failure{qtFault(mUdp->error(), mUdp->errorString())};
+        return {};
     }
-    if (mState != sckConnected)
-        throw wrongState();
+    if (mState != SocketState::Connected)
+        return failed(SocketError::WrongState);
     mTcp->write(bytes);
+    return {};
 }
 
 QString EventSocket::GetData()
@@ -422,7 +407,7 @@ QString EventSocket::GetData()
 QByteArray EventSocket::GetBytes()
 {
     QByteArray bytes;
-    if (mProtocol == sckUDPProtocol)
+    if (mProtocol == SocketProtocol::Udp)
         bytes.swap(mUdpData);
     else
         bytes.swap(mTcpData);
@@ -433,7 +418,7 @@ void EventSocket::Close()
 {
     ++mGeneration;
     mAttemptPending = false;
-    mState = sckClosed;
+    mState = SocketState::Closed;
     endAttempt();
     const QScopedValueRollback inCall(mInCall, true);
     if (mTcp && mTcp->state() != QAbstractSocket::UnconnectedState)

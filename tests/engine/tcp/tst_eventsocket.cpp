@@ -1,6 +1,4 @@
-#include "core/runtimeerror.h"
-#include "sockets/eventsocket.h"
-#include "sockets/eventsocketarray.h"
+#include "engine/tcp/eventsocket.h"
 #include "support/environment.h"
 #include "support/fakeplatform.h"
 #include "support/privatenetwork.h"
@@ -12,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
+#include <functional>
 #include <sys/socket.h>
 
 namespace {
@@ -22,6 +21,11 @@ const QString loopback = QStringLiteral("127.0.0.1");
 constexpr quint16 closedPort = 5;
 constexpr quint16 droppedPort = 9;
 constexpr quint16 selfPort = 40000;
+
+SocketFault faultOf(const QSignalSpy& failed, qsizetype event)
+{
+    return failed.at(event).at(1).value<SocketFault>();
+}
 
 } // namespace
 
@@ -45,31 +49,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::addColumn<int>("error"); // 0: Connected
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<SocketError>("error");
+        // The system's own words come with what the network reported; a
+        // fault the socket found itself has none.
+        QTest::addColumn<bool>("inTheSystemsWords");
 
-        QTest::newRow("listening port") << loopback << int(server.serverPort()) << 0;
-        QTest::newRow("closed port") << loopback << int(closedPort) << int(EventSocket::sckConnectionRefused);
-        QTest::newRow("no answer") << loopback << int(droppedPort) << int(EventSocket::sckTimedOut);
-        QTest::newRow("no route") << QStringLiteral("10.200.0.1") << 80 << int(EventSocket::sckNetworkUnreachable);
-        QTest::newRow("connected to itself") << loopback << int(selfPort) << int(EventSocket::sckConnectionRefused);
-        QTest::newRow("port out of range") << loopback << 70000 << int(EventSocket::sckAddressNotAvailable);
+        const SocketError none = SocketError::SocketFailure;
+        QTest::newRow("listening port") << loopback << int(server.serverPort()) << true << none << false;
+        QTest::newRow("closed port") << loopback << int(closedPort) << false << SocketError::Refused << true;
+        QTest::newRow("no answer") << loopback << int(droppedPort) << false << SocketError::TimedOut << true;
+        QTest::newRow("no route") << QStringLiteral("10.200.0.1") << 80 << false << SocketError::NetworkUnreachable
+                                  << true;
+        QTest::newRow("connected to itself") << loopback << int(selfPort) << false << SocketError::Refused << true;
+        QTest::newRow("port out of range") << loopback << 70000 << false << SocketError::RemotePortOutOfRange
+                                           << false;
         // A name is looked up through the resolver, then connected as an
         // address.
-        QTest::newRow("host name") << QStringLiteral("localhost") << int(server.serverPort()) << 0;
-        QTest::newRow("host name, closed port") << QStringLiteral("localhost") << int(closedPort)
-                                                << int(EventSocket::sckConnectionRefused);
-        QTest::newRow("unknown host name") << QStringLiteral("no.such.host") << int(server.serverPort())
-                                           << int(EventSocket::sckHostNotFound);
+        QTest::newRow("host name") << QStringLiteral("localhost") << int(server.serverPort()) << true << none
+                                   << false;
+        QTest::newRow("host name, closed port") << QStringLiteral("localhost") << int(closedPort) << false
+                                                << SocketError::Refused << true;
+        QTest::newRow("unknown host name") << QStringLiteral("no.such.host") << int(server.serverPort()) << false
+                                           << SocketError::HostNotFound << false;
         // Digits and dots that make no address are never sent to a name
         // server: they fail as an unknown host.
-        QTest::newRow("not an address") << QStringLiteral("256.1.1.1") << int(server.serverPort())
-                                        << int(EventSocket::sckHostNotFound);
+        QTest::newRow("not an address") << QStringLiteral("256.1.1.1") << int(server.serverPort()) << false
+                                        << SocketError::HostNotFound << false;
     }
     void attemptEndsInOneEvent()
     {
         QFETCH(QString, host);
         QFETCH(int, port);
-        QFETCH(int, error);
+        QFETCH(bool, connects);
+        QFETCH(SocketError, error);
+        QFETCH(bool, inTheSystemsWords);
 
         if (port == droppedPort) {
             const QString reason = dropOutgoingTcp(droppedPort);
@@ -101,21 +115,27 @@ private Q_SLOTS:
         // and nothing of the first.
         for (int attempt = 1; attempt <= 2; ++attempt) {
             socket.Close();
-            socket.Connect(host, port);
+            QVERIFY(socket.Connect(host, port));
             QCOMPARE(connected.count() + failed.count(), attempt - 1); // never inside the call
             QTRY_COMPARE_WITH_TIMEOUT(connected.count() + failed.count(), attempt,
                                       EpollConnector::connectTimeLimit + 2000);
         }
-        if (error == 0) {
+        if (connects) {
             QCOMPARE(connected.count(), 2);
             QCOMPARE(connected.at(1).at(0).toInt(), 7);
-            QCOMPARE(socket.State(), qint16(EventSocket::sckConnected));
+            QCOMPARE(socket.State(), SocketState::Connected);
         } else {
             QCOMPARE(failed.count(), 2);
             QCOMPARE(failed.at(1).at(0).toInt(), 7);
-            QVERIFY2(failed.at(1).at(1).toInt() == error, qPrintable(failed.at(1).at(2).toString()));
-            QCOMPARE(failed.at(0).at(1).toInt(), error);
-            QVERIFY(!failed.at(1).at(2).toString().isEmpty());
+            const SocketFault fault = faultOf(failed, 1);
+            QVERIFY2(fault.error == error, qPrintable(fault.detail));
+            QCOMPARE(faultOf(failed, 0).error, error);
+            QCOMPARE(!fault.detail.isEmpty(), inTheSystemsWords);
+            // The fake resolver knows localhost alone: every other name is
+            // not found, rather than a name server failing.
+            if (error == SocketError::HostNotFound)
+                QCOMPARE(fault.lookup, LookupError::HostNotFound);
+            QCOMPARE(socket.State(), SocketState::Error);
         }
         QCOMPARE(socket.RemotePort(), port);
     }
@@ -137,13 +157,16 @@ private Q_SLOTS:
         QSignalSpy connected(&socket, &EventSocket::Connected);
         QSignalSpy failed(&socket, &EventSocket::Error);
         // The failure is known at once but not yet raised; Close comes first.
-        socket.Connect(host, port);
+        QVERIFY(socket.Connect(host, port));
         socket.Close();
-        socket.Connect(loopback, server.serverPort());
+        QVERIFY(socket.Connect(loopback, server.serverPort()));
         QTRY_COMPARE(connected.count(), 1);
         QCOMPARE(failed.count(), 0);
         // Connect needs a closed socket.
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, socket.Connect());
+        const Result<void, SocketFault> again = socket.Connect();
+        QVERIFY(!again);
+        QCOMPARE(again.error().error, SocketError::WrongState);
+        QCOMPARE(failed.count(), 0);
     }
 
     void dataArrivesBeforeClose()
@@ -173,10 +196,10 @@ private Q_SLOTS:
         // A refusal first: its socket is kept and reused for the next
         // connect, which must then carry data like a new one.
         QSignalSpy failed(&socket, &EventSocket::Error);
-        socket.Connect(loopback, closedPort);
+        QVERIFY(socket.Connect(loopback, closedPort));
         QTRY_COMPARE(failed.count(), 1);
         socket.Close();
-        socket.Connect(loopback, talker.serverPort());
+        QVERIFY(socket.Connect(loopback, talker.serverPort()));
         QTRY_VERIFY(events.contains(QStringLiteral("close")));
         QCOMPARE(events.count(QStringLiteral("close")), 1);
         QCOMPARE(events.last(), QStringLiteral("close"));
@@ -219,11 +242,11 @@ private Q_SLOTS:
         QSignalSpy failed(&socket, &EventSocket::Error);
         // Nobody fetches the bytes while they come: what the socket holds
         // stays within the limit all the same.
-        socket.Connect(loopback, talker.serverPort());
+        QVERIFY(socket.Connect(loopback, talker.serverPort()));
         QTRY_COMPARE_WITH_TIMEOUT(closed.count() + failed.count(), 1, 20000);
         const QByteArray received = socket.GetBytes();
         if (cut) {
-            QCOMPARE(failed.at(0).at(1).toInt(), int(EventSocket::sckReceiveLimitReached));
+            QCOMPARE(faultOf(failed, 0).error, SocketError::ReceiveLimitReached);
             QCOMPARE(received.size(), limit);
             QVERIFY(received == text.left(limit));
             QTRY_VERIFY(peerSawTheEnd);
@@ -241,8 +264,8 @@ private Q_SLOTS:
     {
         EventSocket listener(fakes.connector, fakes.resolver, 3);
         listener.setLocalPort(0);
-        listener.Listen();
-        QCOMPARE(listener.State(), qint16(EventSocket::sckListening));
+        QVERIFY(listener.Listen());
+        QCOMPARE(listener.State(), SocketState::Listening);
         QVERIFY(listener.LocalPort() > 0);
 
         QSignalSpy requests(&listener, &EventSocket::ConnectionRequest);
@@ -253,19 +276,82 @@ private Q_SLOTS:
 
         EventSocket second(fakes.connector, fakes.resolver);
         second.setLocalPort(listener.LocalPort());
-        try {
-            second.Listen();
-            QFAIL("a second listener on a busy port");
-        } catch (const RuntimeError& error) {
-            QCOMPARE(error.number(), int(EventSocket::sckAddressInUse));
-        }
+        const Result<void, SocketFault> busy = second.Listen();
+        QVERIFY2(!busy, "a second listener on a busy port");
+        QCOMPARE(busy.error().error, SocketError::AddressInUse);
+        QVERIFY(!busy.error().detail.isEmpty());
+        QCOMPARE(second.State(), SocketState::Closed);
+    }
+
+    // What an operation refuses at once is its result; no Error event
+    // follows.
+    void callsRefuseWithTheirFault_data()
+    {
+        using Call = std::function<Result<void, SocketFault>(EventSocket&)>;
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<SocketError>("error");
+
+        // Should the listening itself fail, the call after it succeeds and
+        // the row fails.
+        const auto listening = [](SocketProtocol protocol, Call then) {
+            return Call([protocol, then](EventSocket& socket) {
+                (void)socket.setProtocol(protocol);
+                (void)socket.Listen();
+                return then(socket);
+            });
+        };
+        QTest::newRow("listen on port -1") << Call([](EventSocket& socket) {
+            socket.setLocalPort(-1);
+            return socket.Listen();
+        }) << SocketError::LocalPortOutOfRange;
+        QTest::newRow("listen on port 65536") << Call([](EventSocket& socket) {
+            socket.setLocalPort(65536);
+            return socket.Listen();
+        }) << SocketError::LocalPortOutOfRange;
+        QTest::newRow("listen twice") << listening(SocketProtocol::Tcp, &EventSocket::Listen)
+                                      << SocketError::WrongState;
+        QTest::newRow("connect while listening")
+            << listening(SocketProtocol::Tcp, [](EventSocket& socket) { return socket.Connect(loopback, 1); })
+            << SocketError::WrongState;
+        QTest::newRow("another protocol while open")
+            << listening(SocketProtocol::Udp,
+                         [](EventSocket& socket) { return socket.setProtocol(SocketProtocol::Tcp); })
+            << SocketError::WrongState;
+        QTest::newRow("send without a connection")
+            << Call([](EventSocket& socket) { return socket.SendData(QStringLiteral("x")); })
+            << SocketError::WrongState;
+        QTest::newRow("datagram to a name") << Call([](EventSocket& socket) {
+            (void)socket.setProtocol(SocketProtocol::Udp);
+            (void)socket.Connect(QStringLiteral("localhost"), 9);
+            return socket.SendData(QStringLiteral("x"));
+        }) << SocketError::NoDatagramDestination;
+        QTest::newRow("datagram to port 0") << Call([](EventSocket& socket) {
+            (void)socket.setProtocol(SocketProtocol::Udp);
+            (void)socket.Connect(loopback, 0);
+            return socket.SendData(QStringLiteral("x"));
+        }) << SocketError::NoDatagramDestination;
+    }
+    void callsRefuseWithTheirFault()
+    {
+        using Call = std::function<Result<void, SocketFault>(EventSocket&)>;
+        QFETCH(Call, call);
+        QFETCH(SocketError, error);
+        EventSocket socket(fakes.connector, fakes.resolver);
+        QSignalSpy failed(&socket, &EventSocket::Error);
+        const Result<void, SocketFault> result = call(socket);
+        QVERIFY(!result);
+        QCOMPARE(result.error().error, error);
+        QCOMPARE(result.error().detail, QString());
+        QTest::qWait(50);
+        QCOMPARE(failed.count(), 0);
     }
 
     void datagramsArriveWithTheirSender()
     {
         EventSocket listener(fakes.connector, fakes.resolver, 4);
-        listener.setProtocol(EventSocket::sckUDPProtocol);
-        listener.Listen();
+        QVERIFY(listener.setProtocol(SocketProtocol::Udp));
+        QVERIFY(listener.Listen());
+        QCOMPARE(listener.State(), SocketState::Open);
         QSignalSpy arrived(&listener, &EventSocket::DataArrival);
 
         QUdpSocket sender;
@@ -284,16 +370,16 @@ private Q_SLOTS:
     // can listen again on the same port at once.
     void aHandlerClosesTheListenerMidBurst_data()
     {
-        QTest::addColumn<int>("protocol");
-        QTest::newRow("TCP requests") << int(EventSocket::sckTCPProtocol);
-        QTest::newRow("UDP datagrams") << int(EventSocket::sckUDPProtocol);
+        QTest::addColumn<SocketProtocol>("protocol");
+        QTest::newRow("TCP requests") << SocketProtocol::Tcp;
+        QTest::newRow("UDP datagrams") << SocketProtocol::Udp;
     }
     void aHandlerClosesTheListenerMidBurst()
     {
-        QFETCH(int, protocol);
+        QFETCH(SocketProtocol, protocol);
         EventSocket listener(fakes.connector, fakes.resolver);
-        listener.setProtocol(protocol);
-        listener.Listen();
+        QVERIFY(listener.setProtocol(protocol));
+        QVERIFY(listener.Listen());
         const auto port = quint16(listener.LocalPort());
         int events = 0;
         const auto closeOnFirst = [&] {
@@ -306,7 +392,7 @@ private Q_SLOTS:
         QTcpSocket clients[3];
         QUdpSocket sender;
         for (QTcpSocket& client : clients) {
-            if (protocol == EventSocket::sckTCPProtocol) {
+            if (protocol == SocketProtocol::Tcp) {
                 client.connectToHost(loopback, port);
                 QVERIFY(client.waitForConnected(5000));
             } else {
@@ -314,39 +400,11 @@ private Q_SLOTS:
             }
         }
         QTRY_COMPARE(events, 1);
-        QCOMPARE(listener.State(), qint16(EventSocket::sckClosed));
+        QCOMPARE(listener.State(), SocketState::Closed);
         listener.setLocalPort(port);
-        listener.Listen();
+        QVERIFY(listener.Listen());
         QCOMPARE(listener.LocalPort(), int(port));
         QCOMPARE(events, 1);
-    }
-
-    void arrayMembersRaiseEventsWithTheirIndex()
-    {
-        EventSocketArray array(fakes.connector, fakes.resolver);
-        QVERIFY(array.exists(0));
-        QSignalSpy connected(&array, &EventSocketArray::Connected);
-        QSignalSpy failed(&array, &EventSocketArray::Error);
-        array.load(1)->Connect(loopback, closedPort);
-        array.load(2)->Connect(loopback, server.serverPort());
-        array.load(3)->Connect(loopback, closedPort);
-        QTRY_COMPARE(connected.count() + failed.count(), 3);
-        QCOMPARE(connected.count(), 1);
-        QCOMPARE(connected.at(0).at(0).toInt(), 2);
-        QList<int> failedIndexes{failed.at(0).at(0).toInt(), failed.at(1).at(0).toInt()};
-        std::sort(failedIndexes.begin(), failedIndexes.end());
-        QCOMPARE(failedIndexes, (QList<int>{1, 3}));
-
-        array.unload(2);
-        array.unload(9); // passed over
-        QVERIFY(!array.exists(2));
-        QVERIFY(array.exists(3));
-        try {
-            array[2];
-            QFAIL("a member that was unloaded");
-        } catch (const RuntimeError& error) {
-            QCOMPARE(error.number(), int(RuntimeError::SubscriptOutOfRange));
-        }
     }
 };
 
