@@ -23,7 +23,7 @@ struct TimeSyncRequest
     QString server;
     quint16 port = 37;
     // From the start to the server's close.
-    std::chrono::milliseconds timeLimit{10000};
+    std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
 };
 
 enum class TimeSyncError {
