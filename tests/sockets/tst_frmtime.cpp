@@ -3,6 +3,7 @@
 #include "support/environment.h"
 #include "support/noclockright.h"
 #include "support/privatenetwork.h"
+#include "support/utctime.h"
 #include "support/windowchecks.h"
 #include "support/windowfixture.h"
 
@@ -18,13 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QDateTime utc(const char* text)
-{
-    QDateTime time = QDateTime::fromString(QLatin1String(text), Qt::ISODate);
-    time.setTimeSpec(Qt::UTC);
-    return time;
-}
 
 const QString success = QStringLiteral("Clock synchronised succesfully.");
 
