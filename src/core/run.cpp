@@ -1,7 +1,5 @@
 #include "core/run.h"
 
-#include "core/yieldtoeventloop.h"
-
 Run::Run(QObject* owner)
 {
     // Set from destroyed(), not read from a QPointer: a widget's QPointers
@@ -9,10 +7,4 @@ Run::Run(QObject* owner)
     // them (an echo request) ends right then.
     if (owner)
         connect(owner, &QObject::destroyed, this, [this] { mOwnerGone = true; });
-}
-
-QCoro::Task<bool> Run::yield()
-{
-    co_await yieldToEventLoop();
-    co_return alive();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/yieldtoeventloop.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -36,7 +38,7 @@ public:
 
     // One pass of the event loop: pending window events run (a Stop click,
     // input, paint, other windows' timers). False when the owner is gone.
-    [[nodiscard]] QCoro::Task<bool> yield();
+    [[nodiscard]] PassThenAlive<Run> yield() const { return PassThenAlive<Run>(*this); }
 
 private:
     bool mOwnerGone = false;

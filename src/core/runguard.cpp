@@ -1,7 +1,5 @@
 #include "core/runguard.h"
 
-#include "core/yieldtoeventloop.h"
-
 RunGuard::RunGuard(QObject* window, bool& running, std::function<void()> whenDone)
     : mRunning(running)
     , mWhenDone(std::move(whenDone))
@@ -24,10 +22,4 @@ void RunGuard::finish()
     mRunning = false;
     if (mWhenDone)
         mWhenDone();
-}
-
-QCoro::Task<bool> RunGuard::yield()
-{
-    co_await yieldToEventLoop();
-    co_return alive();
 }

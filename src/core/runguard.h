@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/yieldtoeventloop.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QMetaObject>
@@ -35,7 +37,7 @@ public:
 
     // Lets pending window events run; false when the window was closed
     // meanwhile.
-    [[nodiscard]] QCoro::Task<bool> yield();
+    [[nodiscard]] PassThenAlive<RunGuard> yield() const { return PassThenAlive<RunGuard>(*this); }
 
     // Ends the run now: the flag is reset and the clean-up runs once, here
     // rather than when the guard goes.

@@ -1,9 +1,45 @@
 #pragma once
 
-#include <QCoroTask>
+// moc reads the headers of the classes it compiles and cannot parse the
+// standard library's concepts.
+#ifndef Q_MOC_RUN
+#include <coroutine>
+#endif
 
-// Lets every pending window event run, then resumes: the coroutine goes on
-// from a zero-length timer, so input, paint and other windows' timers are
-// served in between. The coroutine's own state may have changed meanwhile
-// (a Stop click, a closed window).
-QCoro::Task<> yieldToEventLoop();
+// One pass of the event loop, awaited: every pending window event runs
+// (input, paint, other windows' timers), then the coroutine goes on. Its own
+// state may have changed meanwhile (a Stop click, a closed window).
+//
+// Every coroutine waiting for a pass goes on from one zero-length timer, in
+// the order it began to wait: a scan with hundreds of attempts in flight
+// costs one timer per pass, not one timer and a coroutine frame per port. A
+// coroutine that waits again while the others of its pass go on waits for
+// the next pass.
+class EventLoopPass
+{
+public:
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept {}
+};
+
+inline EventLoopPass yieldToEventLoop()
+{
+    return {};
+}
+
+// A pass after which the operation learns whether it may go on: the value
+// of co_await is its owner's alive() (a Run, a RunGuard).
+template <typename Operation>
+class PassThenAlive : public EventLoopPass
+{
+public:
+    explicit PassThenAlive(const Operation& operation)
+        : mOperation(operation)
+    {
+    }
+    bool await_resume() const noexcept { return mOperation.alive(); }
+
+private:
+    const Operation& mOperation;
+};
