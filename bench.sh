@@ -2,9 +2,10 @@
 # Builds the benchmarks (Release) and runs them. Scans of ports this script
 # did not open run in a private network namespace with only lo up, so they
 # touch no service of the machine: that needs root (or unprivileged user
-# namespaces). For comparison, the full loopback scan of nmap (if installed)
-# runs in the same namespace, alternating with the scanner's own runs so
-# that both meet the same machine load; five runs each, then the medians.
+# namespaces). For comparison, the full loopback scan of nmap (installed
+# when missing) runs in the same namespace, alternating with the scanner's
+# own runs and the floor of its socket rules (bench/portscan.sh) so that all
+# meet the same machine load; five runs each, then the medians.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +13,7 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan startup netstat interfacepoll listenflood whoisanswer
+cmake --build "$build" --target portscan portscanfloor startup netstat interfacepoll listenflood whoisanswer
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
 
@@ -52,40 +53,6 @@ if [ "$(id -u)" -eq 0 ]; then
   unset HALVIX_LAB_PREFIX
 fi
 
-unshare_args=(--net)
-[ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)
-
-export QT_QPA_PLATFORM=offscreen
-exec unshare "${unshare_args[@]}" bash -euo pipefail -c '
-portscan="$1/bench/portscan"
-ip link set lo up
-
-median() { printf "%s\n" "$@" | sort -n | sed -n 3p; }
-seconds() { printf "%d.%03d s" $(($1 / 1000)) $(($1 % 1000)); }
-elapsed_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
-}
-
-if command -v nmap >/dev/null; then
-  nmap_times=()
-  scan_times=()
-  for run in 1 2 3 4 5; do
-    t=$(elapsed_ms nmap -sT -p- -n -Pn 127.0.0.1)
-    nmap_times+=("$t")
-    echo "nmap -sT -p- -n -Pn 127.0.0.1 run $run: $(seconds "$t")"
-    line=$("$portscan" 1 99 | grep "run 1:" | sed "s/run 1:/run $run:/")
-    echo "$line"
-    scan_times+=("$(echo "$line" | sed -E "s/.*: ([0-9]+)\.([0-9]{3}) s,.*/\1\2/" | sed "s/^0*//")")
-  done
-  echo "nmap median of 5: $(seconds "$(median "${nmap_times[@]}")")"
-  echo "portscan max 99 median of 5: $(seconds "$(median "${scan_times[@]}")")"
-else
-  echo "nmap not installed: no comparison"
-  "$portscan" 5 99 | grep "run"
-fi
-"$portscan" 5 999
-' bench "$build"
+# The full loopback port scan beside its floor and nmap -sT, in a private
+# network namespace.
+bench/portscan.sh "$build" 5
