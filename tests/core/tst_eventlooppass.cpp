@@ -1,6 +1,7 @@
 #include "core/run.h"
 #include "core/yieldtoeventloop.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +18,7 @@ QCoro::Task<> waiter(QStringList& log, QString name, int passes)
         log << QStringLiteral("%1%2").arg(name).arg(pass);
         // Events posted while this pass goes on run before the next one.
         QMetaObject::invokeMethod(
-            qApp, [&log, name, pass] { log << QStringLiteral("event after %1%2").arg(name).arg(pass); },
+            QCoreApplication::instance(), [&log, name, pass] { log << QStringLiteral("event after %1%2").arg(name).arg(pass); },
             Qt::QueuedConnection);
     }
 }
@@ -36,7 +37,7 @@ private Q_SLOTS:
     void passesKeepTheirOrder()
     {
         QStringList log;
-        QMetaObject::invokeMethod(qApp, [&log] { log << "posted first"; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&log] { log << "posted first"; }, Qt::QueuedConnection);
         auto a = waiter(log, "a", 2);
         auto b = waiter(log, "b", 1);
         auto c = waiter(log, "c", 2);
