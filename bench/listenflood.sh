@@ -14,14 +14,8 @@ runs=${2:-5}
 count=${3:-100000}
 export QT_QPA_PLATFORM=offscreen
 
-if ! command -v socat >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends socat >/dev/null
-fi
-
-unshare_args=(--net)
-[ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)
+source "$(dirname "$0")/common.sh"
+install_peer socat socat
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

@@ -15,14 +15,8 @@ build="$1"
 runs=${2:-5}
 export QT_QPA_PLATFORM=offscreen
 
-if ! command -v nmap >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nmap >/dev/null
-fi
-
-unshare_args=(--net)
-[ "$(id -u)" -eq 0 ] || unshare_args=(--user --map-root-user --net)
+source "$(dirname "$0")/common.sh"
+install_peer nmap nmap
 
 exec unshare "${unshare_args[@]}" bash -euo pipefail -c '
 build="$1"
