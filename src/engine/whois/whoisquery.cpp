@@ -2,24 +2,9 @@
 
 #include "engine/tcp/eventsocket.h"
 
+#include <QCoroSignal>
+
 #include <utility>
-
-// The end of the query, awaited with co_await.
-class WhoisQuery::End
-{
-public:
-    explicit End(WhoisQuery& query)
-        : mQuery(query)
-    {
-    }
-
-    bool await_ready() const noexcept { return mQuery.mFinished; }
-    void await_suspend(std::coroutine_handle<> waiting) { mQuery.mWaiting = waiting; }
-    void await_resume() const noexcept {}
-
-private:
-    WhoisQuery& mQuery;
-};
 
 WhoisQuery::WhoisQuery(QObject* owner, EventSocket& socket, WhoisRequest request)
     : Run(owner)
@@ -66,7 +51,8 @@ Result<void, SocketFault> WhoisQuery::start()
 
 QCoro::Task<> WhoisQuery::exec()
 {
-    co_await End(*this);
+    if (!mFinished)
+        co_await qCoro(this, &WhoisQuery::finished);
 }
 
 void WhoisQuery::stop()
@@ -111,7 +97,5 @@ void WhoisQuery::finish()
     if (mSocket)
         mSocket->disconnect(this);
     mFinished = true;
-    if (mWaiting)
-        QMetaObject::invokeMethod(
-            this, [waiting = std::exchange(mWaiting, {})] { waiting.resume(); }, Qt::QueuedConnection);
+    Q_EMIT finished();
 }

@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <coroutine>
 
 class EventSocket;
 
@@ -68,10 +67,11 @@ Q_SIGNALS:
     void answerEnded();
     void answerCut();
     void failed(const SocketFault& fault);
+    // The query is over, however it ended; exec() returns from the event
+    // loop after it.
+    void finished();
 
 private:
-    class End;
-
     void onConnected();
     void onDataArrival();
     void onClosed();
@@ -84,5 +84,4 @@ private:
     WhoisRequest mRequest;
     bool mStarted = false;
     bool mFinished = false;
-    std::coroutine_handle<> mWaiting;
 };
