@@ -18,7 +18,7 @@ seconds=${1:-300}
 jobs=${JOBS:-1}
 build=build-fuzz
 all="fuzz_mxanswer fuzz_linkdump fuzz_sockdiag fuzz_procnettcp fuzz_procnet fuzz_resolvconf fuzz_leases
-fuzz_osrelease fuzz_updatefile fuzz_hostlist fuzz_icmpreply"
+fuzz_osrelease fuzz_updatefile fuzz_hostlist fuzz_icmpreply fuzz_probeline"
 targets=${*:-$all}
 
 if [ "${BUILD:-1}" = 1 ] && [ ! -f $build/build.ninja ]; then

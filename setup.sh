@@ -15,7 +15,7 @@ packages=(
   fonts-symbola
   librsvg2-bin
   desktop-file-utils appstream libglib2.0-bin
-  dpkg-dev libcap2-bin file
+  dpkg-dev libcap2-bin libcap-dev file
   dnsmasq-base fping
   dbus-daemon
   tzdata

@@ -1,0 +1,199 @@
+#include "icmphelper/probeserver.h"
+
+#include "platform/icmp/icmppacket.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+ProbeServer::ProbeServer(int socket, int input, int output)
+    : mSocket(socket)
+    , mInput(input)
+    , mOutput(output)
+    , mIdentifier(std::uint16_t(::getpid()))
+    // The largest IP datagram.
+    , mPacket(65535)
+{
+    mInFlight.reserve(ProbeLine::MaxInFlight);
+}
+
+void ProbeServer::run()
+{
+    while (!mOutputGone) {
+        pollfd watched[2] = {{mInput, POLLIN, 0}, {mSocket, POLLIN, 0}};
+        const int ready = ::poll(watched, 2, pollTimeout());
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (watched[1].revents)
+            readAnswers();
+        expire();
+        if (watched[0].revents && !readInput())
+            return;
+    }
+}
+
+bool ProbeServer::readInput()
+{
+    char buffer[4096];
+    ssize_t size;
+    do
+        size = ::read(mInput, buffer, sizeof buffer);
+    while (size < 0 && errno == EINTR);
+    if (size <= 0) {
+        // A line cut off by the end of the input is refused like any other
+        // it cannot read.
+        if (!mLine.empty() && !mSkipping)
+            write(ProbeLine::refusalLine(std::nullopt, ProbeLine::Refusal::Malformed));
+        return false;
+    }
+    for (std::string_view rest(buffer, std::size_t(size)); !rest.empty();) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view piece = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+        if (!mSkipping) {
+            mLine.append(piece.substr(0, ProbeLine::MaxLineLength - mLine.size()));
+            if (mLine.size() >= ProbeLine::MaxLineLength) {
+                write(ProbeLine::refusalLine(std::nullopt, ProbeLine::Refusal::TooLong));
+                mSkipping = true;
+            }
+        }
+        if (newline == std::string_view::npos)
+            break;
+        if (!mSkipping)
+            take(mLine);
+        mLine.clear();
+        mSkipping = false;
+    }
+    return true;
+}
+
+void ProbeServer::take(std::string_view line)
+{
+    const ProbeLine::ParsedRequest parsed = ProbeLine::parseRequest(line);
+    if (!parsed.request) {
+        write(ProbeLine::refusalLine(parsed.id, parsed.refusal));
+        return;
+    }
+    const std::uint32_t id = parsed.request->id;
+    if (std::any_of(mInFlight.begin(), mInFlight.end(), [id](const Probe& p) { return p.id == id; })) {
+        write(ProbeLine::refusalLine(id, ProbeLine::Refusal::DuplicateId));
+        return;
+    }
+    if (mInFlight.size() >= ProbeLine::MaxInFlight) {
+        write(ProbeLine::refusalLine(id, ProbeLine::Refusal::Busy));
+        return;
+    }
+    send(*parsed.request);
+}
+
+void ProbeServer::send(const ProbeRequest& request)
+{
+    const std::uint16_t sequence = freeSequence();
+    // The data is spaces, as every window of the program sends it.
+    const std::vector<std::uint8_t> data(request.dataSize, ' ');
+    const std::vector<std::uint8_t> packet = echoRequestPacket(mIdentifier, sequence, data);
+    const int ttl = request.ttl;
+    ::setsockopt(mSocket, SOL_IP, IP_TTL, &ttl, sizeof ttl);
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_addr.s_addr = request.address;
+    const Clock::time_point sent = Clock::now();
+    if (::sendto(mSocket, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+                 sizeof destination)
+        < 0) {
+        // The local stack refused it (no route, no buffer): an answer of its
+        // own, from the address asked for.
+        ProbeResult refused;
+        refused.id = request.id;
+        refused.status = icmpStatusFromErrno(errno);
+        refused.address = request.address;
+        write(ProbeLine::resultLine(refused));
+        return;
+    }
+    mInFlight.push_back(Probe{request.id, sequence, sent,
+                              sent + std::chrono::milliseconds(request.timeoutMilliseconds)});
+}
+
+void ProbeServer::readAnswers()
+{
+    for (;;) {
+        const ssize_t size = ::recv(mSocket, mPacket.data(), mPacket.size(), MSG_DONTWAIT);
+        if (size < 0) {
+            // A fatal ICMP error is also reported once as the socket's error;
+            // the packet itself is still in the queue.
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            continue;
+        }
+        const Clock::time_point received = Clock::now();
+        const auto answer = readRawEchoAnswer(std::span(mPacket.data(), std::size_t(size)), mIdentifier);
+        if (!answer)
+            continue;
+        const auto probe = std::find_if(mInFlight.begin(), mInFlight.end(),
+                                        [&](const Probe& p) { return p.sequence == answer->sequence; });
+        if (probe == mInFlight.end())
+            continue;
+        ProbeResult result;
+        result.id = probe->id;
+        result.status = answer->status;
+        result.address = answer->source;
+        result.roundTripMicroseconds = std::uint32_t(
+            std::chrono::duration_cast<std::chrono::microseconds>(received - probe->sent).count());
+        result.ttl = answer->ttl;
+        result.dataSize = answer->dataSize;
+        mInFlight.erase(probe);
+        write(ProbeLine::resultLine(result));
+    }
+}
+
+void ProbeServer::expire()
+{
+    const Clock::time_point now = Clock::now();
+    std::erase_if(mInFlight, [&](const Probe& probe) {
+        if (probe.deadline > now)
+            return false;
+        ProbeResult timedOut;
+        timedOut.id = probe.id;
+        write(ProbeLine::resultLine(timedOut));
+        return true;
+    });
+}
+
+int ProbeServer::pollTimeout() const
+{
+    if (mInFlight.empty())
+        return -1;
+    const auto nearest = std::min_element(mInFlight.begin(), mInFlight.end(), [](const Probe& a, const Probe& b) {
+                             return a.deadline < b.deadline;
+                         })->deadline;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now()).count();
+    return int(std::max<decltype(wait)>(wait, 0));
+}
+
+std::uint16_t ProbeServer::freeSequence()
+{
+    // At most MaxInFlight of the 65536 are taken.
+    const auto taken = [this](std::uint16_t sequence) {
+        return std::any_of(mInFlight.begin(), mInFlight.end(),
+                           [sequence](const Probe& p) { return p.sequence == sequence; });
+    };
+    do
+        ++mSequence;
+    while (taken(mSequence));
+    return mSequence;
+}
+
+void ProbeServer::write(const std::string& line)
+{
+    for (std::size_t written = 0; written < line.size() && !mOutputGone;) {
+        const ssize_t n = ::write(mOutput, line.data() + written, line.size() - written);
+        if (n > 0)
+            written += std::size_t(n);
+        else if (n < 0 && errno != EINTR)
+            mOutputGone = true;
+    }
+}
