@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCoroTimer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -15,6 +17,37 @@
 #include <QTextStream>
 #include <QTimer>
 #include <chrono>
+
+namespace {
+
+QByteArray procFile(const QString& pid, const QString& name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid, name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What each process of the program may do beyond a user's rights: the
+// effective capabilities the kernel shows for this one and for the helpers
+// it started (the probe helper, once an echo went through it), each with
+// the program it runs.
+void reportCapabilities(QTextStream& out)
+{
+    QStringList pids{QString::number(QCoreApplication::applicationPid())};
+    const QString ownPid = pids.first();
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        pids += QString::fromLatin1(procFile(ownPid, QStringLiteral("task/%1/children").arg(task)))
+                    .split(u' ', Qt::SkipEmptyParts);
+    for (const QString& pid : pids) {
+        const QByteArray program = procFile(pid, QStringLiteral("cmdline")).split('\0').first();
+        QByteArray effective = "?";
+        for (const QByteArray& line : procFile(pid, QStringLiteral("status")).split('\n'))
+            if (line.startsWith("CapEff:"))
+                effective = line.mid(7).trimmed();
+        out << "capabilities " << QString::fromLocal8Bit(program) << ' ' << QString::fromLatin1(effective) << '\n';
+    }
+}
+
+} // namespace
 
 QCoro::Task<> runSelfTest(FrmMain& window, int& exitCode)
 {
@@ -61,6 +94,7 @@ QCoro::Task<> runSelfTest(FrmMain& window, int& exitCode)
         } while (start->text() != idleCaption && !deadline.hasExpired());
         const QString output = status->toPlainText();
         out << output << '\n';
+        reportCapabilities(out);
         if (output.contains(QStringLiteral("Reply from 127.0.0.1")))
             exitCode = 0;
     } else {

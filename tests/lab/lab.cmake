@@ -3,10 +3,8 @@
 # (exit code 77) when not root; the lab tests then skip and say why.
 include_guard(GLOBAL)
 
-set(HALVIX_LAB_DIR ${CMAKE_CURRENT_LIST_DIR})
-
-add_test(NAME lab_up COMMAND ${HALVIX_LAB_DIR}/lab-up.sh)
-add_test(NAME lab_down COMMAND ${HALVIX_LAB_DIR}/lab-down.sh)
+add_test(NAME lab_up COMMAND ${CMAKE_CURRENT_LIST_DIR}/lab-up.sh)
+add_test(NAME lab_down COMMAND ${CMAKE_CURRENT_LIST_DIR}/lab-down.sh)
 set_tests_properties(lab_up PROPERTIES FIXTURES_SETUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS lab)
 set_tests_properties(lab_down PROPERTIES FIXTURES_CLEANUP halvix_lab SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS lab)
 
@@ -17,7 +15,8 @@ function(halvix_add_lab_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} halvix_support Qt6::Test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${HALVIX_LAB_DIR}/lab-exec.sh $<TARGET_FILE:${name}>)
+  # The folder of this file, whichever test folder included it first.
+  add_test(NAME ${name} COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lab-exec.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.multimedia*=false"
     TIMEOUT 300

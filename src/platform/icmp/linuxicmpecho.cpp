@@ -1,11 +1,13 @@
 #include "platform/icmp/linuxicmpecho.h"
 
+#include "platform/icmp/icmppacket.h"
 #include "platform/icmp/icmpreply.h"
 #include "platform/icmp/icmpstatus.h"
 #include "core/runtimeerror.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -21,8 +23,7 @@
 
 namespace {
 
-// The error number the Permission denied failure carries in the error dialog.
-constexpr int PermissionDenied = 70;
+constexpr auto HelperName = QLatin1StringView("halvix-icmp-helper");
 
 constexpr int IcmpHeaderSize = 8;
 
@@ -37,20 +38,6 @@ public:
 private:
     int mFd;
 };
-
-std::uint16_t internetChecksum(const QByteArray& bytes)
-{
-    std::uint32_t sum = 0;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i + 1 < n; i += 2)
-        sum += std::uint32_t(p[i]) << 8 | p[i + 1];
-    if (n % 2)
-        sum += std::uint32_t(p[n - 1]) << 8;
-    while (sum >> 16)
-        sum = (sum & 0xffff) + (sum >> 16);
-    return std::uint16_t(~sum);
-}
 
 Ipv4Address addressOf(const in_addr& address)
 {
@@ -159,13 +146,26 @@ void setOption(int fd, int option, int value)
 
 } // namespace
 
-LinuxIcmpEcho::LinuxIcmpEcho()
-    : mIdentifier(std::uint16_t(::getpid()))
+LinuxIcmpEcho::LinuxIcmpEcho(const QString& helperPath)
+    : mHelper(helperPath)
+    , mIdentifier(std::uint16_t(::getpid()))
 {
+}
+
+QString LinuxIcmpEcho::defaultHelperPath()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString beside = programDir + u'/' + HelperName;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QFileInfo(programDir + QStringLiteral("/" HALVIX_LIBEXEC_FROM_PROGRAM "/") + HelperName)
+        .absoluteFilePath();
 }
 
 int LinuxIcmpEcho::openSocket()
 {
+    if (mKind == Kind::Helper)
+        return -1;
     if (mKind != Kind::Raw) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
         if (fd >= 0) {
@@ -178,17 +178,16 @@ int LinuxIcmpEcho::openSocket()
         mKind = Kind::Raw;
         return fd;
     }
-    throw RuntimeError(PermissionDenied,
-                       QStringLiteral("Permission denied: this program may not send ICMP echo requests. "
-                                      "Allow it with \"setcap cap_net_raw+ep %1\" (as root), or allow ping "
-                                      "sockets for your group with \"sysctl -w net.ipv4.ping_group_range='0 "
-                                      "2147483647'\".")
-                           .arg(QCoreApplication::applicationFilePath()));
+    // Throws, naming the helper and the sysctl, when it cannot send either.
+    mHelper.ensureAccess();
+    mKind = Kind::Helper;
+    return -1;
 }
 
 void LinuxIcmpEcho::ensureAccess()
 {
-    ::close(openSocket());
+    if (const int fd = openSocket(); fd >= 0)
+        ::close(fd);
 }
 
 QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
@@ -199,6 +198,10 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address addres
         throw RuntimeError(RuntimeError::InvalidProcedureCall);
 
     const int fd = openSocket();
+    if (fd < 0) {
+        std::optional<EchoReply> answer = co_await mHelper.sendEcho(address, std::move(data), ttl, timeout, owner);
+        co_return answer;
+    }
     SocketCloser closer(fd);
     const bool raw = mKind == Kind::Raw;
     const std::uint16_t identifier = mIdentifier;
@@ -209,16 +212,9 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address addres
     if (!raw)
         setOption(fd, IP_RECVERR, 1);
 
-    QByteArray packet(IcmpHeaderSize, '\0');
-    packet[0] = char(ICMP_ECHO);
-    packet[4] = char(identifier >> 8);
-    packet[5] = char(identifier);
-    packet[6] = char(sequence >> 8);
-    packet[7] = char(sequence);
-    packet += data;
-    const std::uint16_t checksum = internetChecksum(packet);
-    packet[2] = char(checksum >> 8);
-    packet[3] = char(checksum);
+    const std::vector<std::uint8_t> packet = echoRequestPacket(
+        identifier, sequence,
+        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())));
 
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
@@ -226,7 +222,7 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address addres
 
     QElapsedTimer clock;
     clock.start();
-    if (::sendto(fd, packet.constData(), std::size_t(packet.size()), 0,
+    if (::sendto(fd, packet.data(), packet.size(), 0,
                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination)
         < 0) {
         // The local stack refused it (no route, no buffer): an answer of
