@@ -13,7 +13,7 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 usr=$root/usr
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in bin/halvix \
+for f in bin/halvix libexec/halvix/halvix-icmp-helper \
          share/halvix/Sounds/startup.wav share/halvix/Sounds/shutdown.wav \
          share/icons/hicolor/scalable/apps/halvix.svg \
          share/applications/halvix.desktop \
@@ -21,6 +21,11 @@ for f in bin/halvix \
   [ -f "$usr/$f" ] || fail "missing $f"
 done
 [ -x "$usr/bin/halvix" ] || fail "bin/halvix is not executable"
+[ -x "$usr/libexec/halvix/halvix-icmp-helper" ] || fail "the probe helper is not executable"
+# Installing grants nothing: the capability is the package's or the
+# administrator's step.
+caps=$(getcap "$usr/bin/halvix" "$usr/libexec/halvix/halvix-icmp-helper")
+[ -z "$caps" ] || fail "cmake --install set capabilities: $caps"
 for size in 16 32 48 256; do
   png=$usr/share/icons/hicolor/${size}x${size}/apps/halvix.png
   [ -f "$png" ] || fail "missing ${size}px icon"

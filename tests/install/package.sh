@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the existing build, inspects it, installs it
 # with dpkg inside a throwaway root (an overlay over / in a private mount
-# namespace, so the real system is never written), checks the capability the
-# postinst grants, and pings 127.0.0.1 with the installed program as user
-# nobody in a fresh network namespace, where ping sockets are closed to every
-# group: the replies can only come through that capability. Then removes it.
+# namespace, so the real system is never written), checks that the postinst
+# gives the capability to the probe helper and to nothing else, and pings
+# 127.0.0.1 with the installed program as user nobody in a fresh network
+# namespace, where ping sockets are closed to every group: the replies can
+# only come through the helper, and neither process may hold a capability
+# while they come. Then removes it.
 #   package.sh <build folder>      exit 77 (skipped) without root
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -19,7 +21,8 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.lo
 deb=$(ls "$work"/pkg/halvix_2.35_*.deb)
 
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/halvix ./usr/share/halvix/Sounds/startup.wav ./usr/share/applications/halvix.desktop \
+helper=/usr/libexec/halvix/halvix-icmp-helper
+for f in ./usr/bin/halvix ".$helper" ./usr/share/halvix/Sounds/startup.wav ./usr/share/applications/halvix.desktop \
          ./usr/share/icons/hicolor/48x48/apps/halvix.png ./usr/share/metainfo/org.example.halvix.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || fail "package lacks $f"
 done
@@ -27,14 +30,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "computed dependencies missing: $depends"
 grep -qw 'traceroute' <<<"$depends" || fail "traceroute not a dependency: $depends"
 dpkg-deb -e "$deb" "$work/control"
-grep -q 'setcap cap_net_raw+ep "/usr/bin/halvix"' "$work/control/postinst" || fail "postinst grants no capability"
+grep -qx "helper=\"$helper\"" "$work/control/postinst" && grep -q 'setcap cap_net_raw+ep "$helper"' "$work/control/postinst" ||
+  fail "postinst grants the helper no capability"
+! grep -q 'setcap[^"]*"/usr/bin/halvix"' "$work/control/postinst" || fail "postinst grants halvix a capability"
 [ -x "$work/control/postinst" ] || fail "postinst is not executable"
 
 cp "$deb" "$work/halvix.deb"
 systemBefore=$(dpkg-query -W halvix 2>&1 || true)
 # Inside the namespace: / is overlaid on a tmpfs that vanishes with it.
-unshare --mount --propagation private bash -euo pipefail -s "$work" <<'INSIDE'
+unshare --mount --propagation private bash -euo pipefail -s "$work" "$helper" <<'INSIDE'
 work=$1
+helper=$2
 mkdir -p "$work/upper" "$work/root"
 mount -t tmpfs scratch "$work/upper"
 mkdir "$work/upper/data" "$work/upper/work"
@@ -45,9 +51,12 @@ r=$work/root
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 chroot "$r" dpkg -i "$work/halvix.deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
+grep -q "gave cap_net_raw to $helper only" "$work/dpkg.log" || { cat "$work/dpkg.log"; fail "postinst did not say what it did"; }
+caps=$(chroot "$r" getcap "$helper")
+grep -q 'cap_net_raw=ep' <<<"$caps" || fail "no capability on the probe helper: '$caps'"
 caps=$(chroot "$r" getcap /usr/bin/halvix)
-grep -q 'cap_net_raw=ep' <<<"$caps" || fail "no capability on the installed program: '$caps'"
-cp "$r/usr/bin/halvix" "$r/tmp/halvix-without-capability"
+[ -z "$caps" ] || fail "the program holds a capability: '$caps'"
+[ ! -u "$r/usr/bin/halvix" ] && [ ! -g "$r/usr/bin/halvix" ] || fail "the program is setuid or setgid"
 
 home=$(chroot "$r" mktemp -d)
 chroot "$r" chown nobody "$home"
@@ -63,10 +72,18 @@ runAsNobody() {
 runAsNobody /usr/bin/halvix >"$work/ping.out" 2>&1 || { cat "$work/ping.out"; fail "no replies for nobody"; }
 grep -q 'Reply from 127.0.0.1' "$work/ping.out" || { cat "$work/ping.out"; fail "no replies for nobody"; }
 grep -qx 'sound /usr/share/halvix/Sounds/startup.wav' "$work/ping.out" || { cat "$work/ping.out"; fail "sounds"; }
-# The same file without the capability gets no reply: the capability is what works.
+# While the replies came, neither the program nor its helper held any
+# capability: the helper gives its own up once its socket is open.
+grep -qx 'capabilities /usr/bin/halvix 0000000000000000' "$work/ping.out" ||
+  { cat "$work/ping.out"; fail "the program holds capabilities"; }
+grep -qx "capabilities $helper 0000000000000000" "$work/ping.out" ||
+  { cat "$work/ping.out"; fail "the helper did not run, or kept its capabilities"; }
+# Without the helper's capability there is no reply, and the message names
+# the helper and the sysctl: the helper's capability is what works.
+chroot "$r" setcap -r "$helper"
 status=0
-runAsNobody /tmp/halvix-without-capability >"$work/nocap.out" 2>&1 || status=$?
-[ "$status" -eq 1 ] && grep -q '^message Error 70: Permission denied' "$work/nocap.out" ||
+runAsNobody /usr/bin/halvix >"$work/nocap.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] && grep -q "^message Error 70: Permission denied.*setcap cap_net_raw+ep $helper.*ping_group_range" "$work/nocap.out" ||
   { cat "$work/nocap.out"; fail "without the capability: exit $status, not the refusal; the check proves nothing"; }
 
 chroot "$r" dpkg -r halvix >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
