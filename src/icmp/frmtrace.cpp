@@ -15,10 +15,12 @@
 #include "ui/reportwindow.h"
 #include "ui/rowopener.h"
 #include "core/runguard.h"
+#include "engine/echo/traceroundsrun.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +33,24 @@ const QString unresolvedText = QStringLiteral("Unable To Resolve");
 // The longest text the "IP" column shows.
 const QString longestStatusText = QStringLiteral("Destination Host Not Reachable");
 
+const QString traceCaption = QStringLiteral("Trace Route");
+const QString stopCaption = QStringLiteral("Stop");
+
+// The statistics columns' headers, from the loss on.
+const QStringList statisticsHeaders{QStringLiteral("Loss %"), QStringLiteral("Sent"), QStringLiteral("Last"),
+                                    QStringLiteral("Avg"),    QStringLiteral("Best"), QStringLiteral("Worst"),
+                                    QStringLiteral("StDev")};
+
+QString milliseconds(std::optional<std::uint32_t> value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+QString milliseconds(std::optional<double> value)
+{
+    return value ? QString::number(*value, 'f', 1) : QString();
+}
+
 } // namespace
 
 FrmTrace::FrmTrace(ToolRegistry& tools)
@@ -38,7 +58,14 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
 {
     setupUi(this);
     Frame1->setFont(timesFont());
+    ListView1->setColumnCount(ColumnCount);
+    for (int column = LossColumn; column < ColumnCount; ++column) {
+        ListView1->headerItem()->setText(column, statisticsHeaders[column - LossColumn]);
+        ListView1->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
     fitColumns();
+    showStatisticsColumns(false);
+    connect(Repeat, &QCheckBox::toggled, this, &FrmTrace::showStatisticsColumns);
     BlankRemover::watch({Host});
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
 
@@ -64,8 +91,28 @@ void FrmTrace::fitColumns()
     header->resizeSection(HopColumn, 60);
     header->resizeSection(IpColumn, metrics.horizontalAdvance(longestStatusText) + padding);
     header->resizeSection(TimeColumn, 80);
+    for (int column = LossColumn; column < ColumnCount; ++column)
+        header->resizeSection(column, metrics.horizontalAdvance(QStringLiteral("100.0%")) + padding);
     // The other columns keep their widths; "Host" takes what they leave.
     header->setSectionResizeMode(HostColumn, QHeaderView::Stretch);
+}
+
+void FrmTrace::showStatisticsColumns(bool shown)
+{
+    for (int column = LossColumn; column < ColumnCount; ++column)
+        ListView1->setColumnHidden(column, !shown);
+    if (!shown)
+        return;
+    // The window grows to show every column with room for the host names;
+    // it never shrinks here, a width the user chose stays.
+    const QHeaderView* header = ListView1->header();
+    int columns = 0;
+    for (int column = 0; column < ColumnCount; ++column)
+        columns += column == HostColumn ? 140 : header->sectionSize(column);
+    // Room for a vertical scroll bar too, which a long trace brings.
+    const int missing = columns + ListView1->verticalScrollBar()->sizeHint().width() - ListView1->viewport()->width();
+    if (missing > 0)
+        frame()->resize(frame()->width() + missing, frame()->height());
 }
 
 void FrmTrace::Form_Load()
@@ -86,15 +133,24 @@ void FrmTrace::clearHops()
 
 QCoro::Task<> FrmTrace::TraceRT2_Click()
 {
-    // One trace at a time: a second one would share this window's echo state.
-    if (mTracing)
+    // One trace at a time: a second one would share this window's echo
+    // state. A continuous trace's button is its Stop.
+    if (mTracing) {
+        if (mRepeating)
+            stopRepeating();
         co_return;
+    }
     if (!hostEntered(Host, dialogs()))
         co_return;
 
     // A trace left because the host box was emptied keeps Resolve disabled.
     bool hostEmptied = false;
     RunGuard guard(this, mTracing, [this, &hostEmptied] {
+        if (mRepeating) {
+            mRepeating = false;
+            mStopping = false;
+            TraceRT2->setText(traceCaption);
+        }
         if (hostEmptied)
             return;
         Command1->setEnabled(true);
@@ -106,13 +162,26 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     IP->clear();
     Label1->clear();
     clearHops();
+    mFirstPass.clear();
+    mRepeating = Repeat->isChecked();
+    if (mRepeating)
+        TraceRT2->setText(stopCaption);
 
     TraceRun run(this, *mEcho, Host->text());
     follow(run);
+    mRun = &run;
     const TraceEnd end = co_await run.exec();
     hostEmptied = end == TraceEnd::HostEmptied;
+    if (end == TraceEnd::OwnerGone)
+        co_return;
+    mRun = nullptr;
     if (end != TraceEnd::Finished)
         co_return;
+    if (mRepeating && !run.stopRequested()) {
+        const bool windowHere = co_await repeatRounds(guard);
+        if (!windowHere)
+            co_return;
+    }
     guard.finish();
     if (Check1->isChecked())
         co_await Command1_Click();
@@ -138,9 +207,96 @@ void FrmTrace::showHop(const TraceHop& hop)
 {
     auto* row = new QTreeWidgetItem(ListView1, {QStringLiteral(" # ") + formatNumber(hop.number, QStringLiteral("00")),
                                                 hop.address, QString(), QString::number(hop.roundTripTime)});
+    if (mRepeating) {
+        // The first pass is the first round of the statistics.
+        HopStatistics first;
+        first.recordSent();
+        first.recordAnswer(hop.reply);
+        mFirstPass.push_back(first);
+        writeStatistics(row, first);
+    }
     if (ListView1->topLevelItemCount() == 1)
         ListView1->setCurrentItem(row);
     ListView1->scrollToItem(row);
+}
+
+QCoro::Task<bool> FrmTrace::repeatRounds(const RunGuard& trace)
+{
+    const EchoRun& echo = mEcho->run();
+    const std::optional<Ipv4Address> target = Ipv4Address::parse(echo.ResolvedIP);
+    if (!target || ListView1->topLevelItemCount() == 0)
+        co_return true;
+    // Each round probes the hops of the first pass: up to the one that
+    // reached the host, or the last it tried.
+    TraceRoundsRequest request;
+    request.target = *target;
+    request.hops = ListView1->topLevelItemCount();
+    request.data = echo.EchoData;
+    request.interval = std::chrono::milliseconds(qRound64(Interval->value() * 1000));
+    TraceRoundsRun rounds(this, *platform().echo, request, mFirstPass);
+    connect(&rounds, &TraceRoundsRun::hopChanged, this, &FrmTrace::showStatistics);
+    const QString firstPassStatus = Label1->text();
+    connect(&rounds, &TraceRoundsRun::roundStarted, this,
+            [this](int round) { Label1->setText(QStringLiteral("Repeating: Round %1").arg(round + 1)); });
+    mRounds = &rounds;
+    co_await rounds.exec();
+    if (!trace.alive())
+        co_return false;
+    mRounds = nullptr;
+    Label1->setText(firstPassStatus);
+    co_return true;
+}
+
+void FrmTrace::showStatistics(int ttl)
+{
+    QTreeWidgetItem* row = ListView1->topLevelItem(ttl - 1);
+    if (!mRounds || !row)
+        return;
+    const HopStatistics& hop = mRounds->hop(ttl);
+    writeStatistics(row, hop);
+    const QList<Ipv4Address>& addresses = hop.addresses();
+    // A hop silent in the first pass shows the first address that answers
+    // for it; any other address is a line of its own under the hop.
+    const bool silentAtFirst = std::size_t(ttl) <= mFirstPass.size() && mFirstPass[std::size_t(ttl - 1)].answered() == 0;
+    if (silentAtFirst && !addresses.isEmpty() && !Ipv4Address::parse(row->text(IpColumn)))
+        row->setText(IpColumn, addresses.first().toString());
+    for (const Ipv4Address& address : addresses) {
+        const QString text = address.toString();
+        if (text == row->text(IpColumn))
+            continue;
+        bool listed = false;
+        for (int i = 0; i < row->childCount() && !listed; ++i)
+            listed = row->child(i)->text(IpColumn) == text;
+        if (!listed) {
+            new QTreeWidgetItem(row, {QString(), text});
+            row->setExpanded(true);
+        }
+    }
+}
+
+void FrmTrace::writeStatistics(QTreeWidgetItem* row, const HopStatistics& hop)
+{
+    const QStringList texts{QString::number(hop.lossPercent(), 'f', 1) + u'%', QString::number(hop.sent()),
+                            milliseconds(hop.last()),    milliseconds(hop.average()),
+                            milliseconds(hop.best()),    milliseconds(hop.worst()),
+                            milliseconds(hop.standardDeviation())};
+    for (int column = LossColumn; column < ColumnCount; ++column) {
+        row->setText(column, texts[column - LossColumn]);
+        row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void FrmTrace::stopRepeating()
+{
+    if (mStopping)
+        return;
+    mStopping = true;
+    // The button waits for the probes out to end; the timer leaves it off.
+    TraceRT2->setEnabled(false);
+    if (mRounds)
+        mRounds->stop();
+    else if (mRun)
+        mRun->requestStop();
 }
 
 QCoro::Task<bool> FrmTrace::walkGoesOn(const RunGuard& walk, quint64 generation)
@@ -231,10 +387,11 @@ QCoro::Task<> FrmTrace::Command2_Click()
                                 QStringLiteral("Total Hops: ") + QString::number(ListView1->topLevelItemCount()),
                                 QString()})
         report->List_Add(line);
+    const bool statistics = !ListView1->isColumnHidden(LossColumn);
     for (int index = 0; index < ListView1->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = ListView1->topLevelItem(index);
         ListView1->setCurrentItem(row);
-        for (const QString& line : reportLines(row)) {
+        for (const QString& line : reportLines(row, statistics)) {
             report->List_Add(line);
             goesOn = co_await walkGoesOn(walk, generation);
             if (!goesOn || !report)
@@ -243,14 +400,24 @@ QCoro::Task<> FrmTrace::Command2_Click()
     }
 }
 
-QStringList FrmTrace::reportLines(const QTreeWidgetItem* row)
+QStringList FrmTrace::reportLines(const QTreeWidgetItem* row, bool statistics)
 {
-    return {
+    QStringList lines{
         QStringLiteral("Hop: ") + row->text(HopColumn),
         QStringLiteral("\t  IP: ") + row->text(IpColumn),
         QStringLiteral("\t  Host: ") + row->text(HostColumn),
         QStringLiteral("\t  Time (ms): ") + row->text(TimeColumn),
     };
+    if (!statistics)
+        return lines;
+    for (int i = 0; i < row->childCount(); ++i)
+        lines << QStringLiteral("\t  Also From: ") + row->child(i)->text(IpColumn);
+    for (int column = LossColumn; column < ColumnCount; ++column) {
+        const bool inMilliseconds = column >= LastColumn;
+        lines << QStringLiteral("\t  ") + statisticsHeaders[column - LossColumn]
+                + (inMilliseconds ? QStringLiteral(" (ms): ") : QStringLiteral(": ")) + row->text(column);
+    }
+    return lines;
 }
 
 QCoro::Task<> FrmTrace::ListView1_DblClick()
@@ -280,7 +447,7 @@ void FrmTrace::Timer1_Timer()
     // On the tick, not on each change of the text: a click on a host of
     // blanks empties the box as the focus leaves it, and the button must
     // still take that click, so that the user is told why nothing is traced.
-    TraceRT2->setEnabled(!Host->text().isEmpty());
+    TraceRT2->setEnabled(!Host->text().isEmpty() && !mStopping);
     // Undoes within 100 ms the disabling by a trace or a resolve once a row
     // exists.
     Command2->setEnabled(ListView1->topLevelItemCount() > 0);

@@ -59,7 +59,7 @@ QCoro::Task<TraceEnd> TraceRun::trace()
             mEcho.vbIcmpCloseHandle();
             co_return TraceEnd::HostEmptied;
         }
-        if (mStatusEnds)
+        if (mStatusEnds || stopRequested())
             break;
         echo.Ttl = std::uint8_t(ttl);
         // Named results: g++ 12 miscompiles co_await inside a condition
@@ -100,7 +100,7 @@ void TraceRun::recordHop()
         return;
     }
     const EchoRun& echo = mEcho.run();
-    TraceHop hop{echo.ReplyCount, echo.StatusText, echo.Reply.roundTripTime};
+    TraceHop hop{echo.ReplyCount, echo.StatusText, echo.Reply.roundTripTime, echo.Reply};
     switch (echo.Reply.status) {
     case EchoStatus::TtlExpiredTransit:
         // Time to live ran out at a router: the hop is that router.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/run.h"
+#include "platform/icmp/icmpecho.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -15,6 +16,9 @@ struct TraceHop
     qint32 number = 0;
     QString address;
     quint32 roundTripTime = 0;
+    // The answer itself (TimedOut for a silent probe), for a continuous
+    // trace's statistics.
+    EchoReply reply;
 };
 
 // How a trace run ended.
@@ -42,7 +46,8 @@ enum class TraceEnd {
 //
 // The run follows the host it traces (setHost, fed by the host box): once
 // that is empty, a probe's answer makes no row and the run leaves at its
-// next pass.
+// next pass. A stop request (the Stop of a continuous trace) ends it before
+// its next probe, as finished.
 class TraceRun : public Run
 {
     Q_OBJECT

@@ -295,6 +295,60 @@ private Q_SLOTS:
         QCOMPARE(report->defaultFileName(), QStringLiteral("Traced_10.200.3.2.txt"));
     }
 
+    // With Repeat on, the trace goes on in rounds over the hops of its first
+    // pass until Stop. Each row shows its hop's statistics, the first pass
+    // counted; an address besides the first stands under its hop; a hop
+    // silent at first shows who answered later; the report carries it all.
+    void repeatKeepsStatisticsPerHop()
+    {
+        f->fakes.echo.answers = script({"expired 10.200.1.1 1", "-", "reply 10.200.3.2 3",
+                                        "expired 10.200.1.1 3", "expired 10.200.2.2 5", "reply 10.200.3.2 5",
+                                        "expired 10.200.1.9 2", "-", "reply 10.200.3.2 4"});
+        QVERIFY(t.list()->isColumnHidden(4));
+        t.repeatEvery(QStringLiteral("1"));
+        QVERIFY(!t.list()->isColumnHidden(4) && !t.list()->isColumnHidden(10));
+        QCOMPARE(t.list()->headerItem()->text(4), QStringLiteral("Loss %"));
+        QCOMPARE(t.list()->headerItem()->text(10), QStringLiteral("StDev"));
+
+        t.trace(target);
+        QTRY_COMPARE(t.traceRoute()->text(), QStringLiteral("Stop"));
+        QTRY_COMPARE(t.status(), QStringLiteral("Repeating: Round 3"));
+        QTRY_VERIFY(t.statistics(2).startsWith(QLatin1String("0.0%|3|4|")));
+        t.stopAndWait(5000);
+
+        QCOMPARE(f->fakes.echo.requests.size(), 9);
+        QCOMPARE(t.status(), QStringLiteral("Trace Route has Completed"));
+        QCOMPARE(t.rows(), (QStringList{" # 01|10.200.1.1||1", " # 02|10.200.2.2||0", " # 03|10.200.3.2||3"}));
+        QCOMPARE(t.statistics(0), QStringLiteral("0.0%|3|2|2.0|1|3|0.8"));
+        QCOMPARE(t.statistics(1), QStringLiteral("66.7%|3|5|5.0|5|5|0.0"));
+        QCOMPARE(t.statistics(2), QStringLiteral("0.0%|3|4|4.0|3|5|0.8"));
+        QCOMPARE(t.list()->topLevelItem(0)->childCount(), 1);
+        QCOMPARE(t.list()->topLevelItem(0)->child(0)->text(1), QStringLiteral("10.200.1.9"));
+
+        QTest::mouseClick(t.saveToFile(), Qt::LeftButton);
+        auto* report = qobject_cast<ReportWindow*>(f->tools().find(Tool::FrmSaveTrace));
+        QVERIFY(report);
+        QTRY_COMPARE(report->lines().size(), 4 + 3 * 11 + 1);
+        const QStringList firstHop = report->lines().mid(4, 12);
+        QCOMPARE(firstHop, (QStringList{"Hop:  # 01", "\t  IP: 10.200.1.1", "\t  Host: ", "\t  Time (ms): 1",
+                                        "\t  Also From: 10.200.1.9", "\t  Loss %: 0.0%", "\t  Sent: 3",
+                                        "\t  Last (ms): 2", "\t  Avg (ms): 2.0", "\t  Best (ms): 1",
+                                        "\t  Worst (ms): 3", "\t  StDev (ms): 0.8"}));
+    }
+
+    // Stop during the first pass ends the trace there: no round follows.
+    void stopDuringTheFirstPass()
+    {
+        f->fakes.echo.answers = script(threeHops, 300ms);
+        t.repeatEvery(QStringLiteral("0.1"));
+        t.trace(target);
+        QTRY_COMPARE(t.rows().size(), 1);
+        t.stopAndWait(5000);
+        QVERIFY(t.rows().size() <= 2);
+        QCOMPARE(f->fakes.echo.requests.size(), t.rows().size());
+        QCOMPARE(t.traceRoute()->text(), QStringLiteral("Trace Route"));
+    }
+
     void doubleClickHandsTheHopToThePortScanner_data()
     {
         QTest::addColumn<int>("row");

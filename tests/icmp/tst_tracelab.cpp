@@ -80,6 +80,53 @@ private Q_SLOTS:
         QVERIFY2(rows[2].startsWith(QLatin1String(" # 03|Destination Host Not Reachable||")), qPrintable(rows[2]));
         QCOMPARE(t.status(), QStringLiteral("Tracing Route To 10.200.4.2"));
     }
+
+    // Repeat through the lab with router 2 silent: Stop right after the
+    // fifth round began ends the rounds once its probes are back or timed
+    // out, so every hop was sent five probes, the silent one lost all, and
+    // the others none.
+    void fiveRoundsAndASilentHop()
+    {
+        QVERIFY(Lab::runScript(QStringLiteral("lab-switch.sh"), {"router2-silent", "on"}));
+        t.repeatEvery(QStringLiteral("1"));
+        t.trace(Lab::Target);
+        QTRY_COMPARE_WITH_TIMEOUT(t.status(), QStringLiteral("Repeating: Round 5"), 20000);
+        t.stopAndWait(10000);
+        QCOMPARE(t.rows().size(), 3);
+        QVERIFY2(t.statistics(0).startsWith(QLatin1String("0.0%|5|")), qPrintable(t.statistics(0)));
+        QCOMPARE(t.statistics(1), QStringLiteral("100.0%|5|||||"));
+        QVERIFY2(t.statistics(2).startsWith(QLatin1String("0.0%|5|")), qPrintable(t.statistics(2)));
+        QCOMPARE(t.list()->topLevelItem(2)->text(1), Lab::Target);
+    }
+
+    // The rejected host's hop keeps the status its router answers with;
+    // that answer is no loss.
+    void theRejectedHostKeepsItsStatusInRounds()
+    {
+        t.repeatEvery(QStringLiteral("0.2"));
+        t.trace(Lab::Rejected);
+        QTRY_COMPARE_WITH_TIMEOUT(t.status(), QStringLiteral("Repeating: Round 3"), 20000);
+        t.stopAndWait(10000);
+        QCOMPARE(t.rows().size(), 3);
+        QVERIFY2(t.rows()[2].startsWith(QLatin1String(" # 03|Destination Host Not Reachable||")), qPrintable(t.rows()[2]));
+        QVERIFY2(t.statistics(2).startsWith(QLatin1String("0.0%|")), qPrintable(t.statistics(2)));
+        QVERIFY(t.statistics(2).section(u'|', 1, 1).toInt() >= 3);
+        QCOMPARE(t.status(), QStringLiteral("Tracing Route To 10.200.4.2"));
+    }
+
+    // Stop between rounds, with every probe back: no further round starts.
+    void stopBetweenRounds()
+    {
+        t.repeatEvery(QStringLiteral("5"));
+        t.trace(Lab::Target);
+        QTRY_COMPARE_WITH_TIMEOUT(t.status(), QStringLiteral("Repeating: Round 2"), 20000);
+        for (int row = 0; row < 3; ++row)
+            QTRY_VERIFY(t.statistics(row).startsWith(QLatin1String("0.0%|2|")));
+        t.stopAndWait(10000);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(t.statistics(row).startsWith(QLatin1String("0.0%|2|")), qPrintable(t.statistics(row)));
+        QCOMPARE(t.status(), QStringLiteral("Trace Route has Completed"));
+    }
 };
 
 QTEST_MAIN(TestTraceLab)
