@@ -43,11 +43,14 @@ QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 2>/dev/null || echo "netstat be
 # The address sweep beside fping, in a lab of its own (network namespaces
 # need root).
 if [ "$(id -u)" -eq 0 ]; then
-  cmake --build "$build" --target ipsweep icmphelper
+  cmake --build "$build" --target ipsweep icmphelper tracerounds
   export HALVIX_LAB_PREFIX=hvxbench$$
   trap 'tests/lab/lab-down.sh >/dev/null' EXIT
   tests/lab/lab-up.sh >/dev/null
   QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/ipsweep" 5 2>/dev/null || true
+  # A continuous trace every 0.1 s and every 1 s: another window's timer
+  # and the CPU time per second.
+  QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/tracerounds" 3 20 2>/dev/null || true
   # The probe helper beside a ping socket and a raw socket of the process.
   tests/lab/lab-exec.sh "$build/bench/icmphelper" "$(cd "$build" && pwd)/halvix-icmp-helper" 1000 5 2>/dev/null || true
   tests/lab/lab-down.sh >/dev/null
