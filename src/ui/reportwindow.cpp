@@ -12,12 +12,13 @@
 
 namespace {
 
-// The three instances share one form; each keeps its own name, so that the
+// The report instances share one form; each keeps its own name, so that the
 // registry and the tests tell them apart.
 const std::pair<Tool, const char*> instances[] = {
     {Tool::FrmSaveTrace, "FrmSaveTrace"},
     {Tool::FrmPortScannerReport, "FrmPortScannerReport"},
     {Tool::FrmIpCalcSave, "FrmIpCalcSave"},
+    {Tool::FrmIpv6CalcSave, "FrmIpv6CalcSave"},
 };
 
 const char* nameOf(Tool tool)

@@ -26,4 +26,6 @@ enum class Tool {
     FrmSaveTrace,
     FrmPortScannerReport,
     FrmIpCalcSave,
+    FrmIpv6Calc,
+    FrmIpv6CalcSave,
 };
