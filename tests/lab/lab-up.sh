@@ -15,6 +15,12 @@
 # reverse look-ups find names without a name server; every other reverse
 # look-up fails at once (nothing answers on 127.0.0.1 port 53).
 #
+# Every link also carries IPv6 under fd00:200::/48, the same shape: link n
+# is fd00:200:n::/64 (client fd00:200:1::2, router1 fd00:200:1::1 and
+# fd00:200:2::1, router2 fd00:200:2::2, target fd00:200:3::2, rejected
+# fd00:200:4::2, sweep fd00:200:6::2), router1 discards fd00:200:9::/64 and
+# router2 rejects fd00:200:4::2 with ICMPv6 address unreachable.
+#
 # lab-switch.sh makes router 2 silent (drops its Time Exceeded messages).
 # Anything run with "ip netns exec $LAB_CLIENT" uses a resolv.conf naming
 # 127.0.0.1 inside the client, so no look-up reaches the machine's name
@@ -38,19 +44,30 @@ for ns in "${LAB_NAMESPACES[@]}"; do
   # Without this the kernel limits ICMP errors per destination and answers
   # vanish from a quick series of probes.
   nsx "$ns" sysctl -qw net.ipv4.icmp_ratelimit=0
+  # IPv6 limits its errors too, by default one per 100 ms: a live hop would
+  # look silent.
+  nsx "$ns" sysctl -qw net.ipv6.icmp.ratelimit=0
 done
 nsx "$LAB_CLIENT" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 nsx "$LAB_ROUTER1" sysctl -qw net.ipv4.ip_forward=1
 nsx "$LAB_ROUTER2" sysctl -qw net.ipv4.ip_forward=1
+nsx "$LAB_ROUTER1" sysctl -qw net.ipv6.conf.all.forwarding=1
+nsx "$LAB_ROUTER2" sysctl -qw net.ipv6.conf.all.forwarding=1
 
-# link NS_A IF_A ADDR_A NS_B IF_B ADDR_B
+# link NS_A IF_A ADDR_A NS_B IF_B ADDR_B: IPv4 /24s, and the IPv6 /64 of the
+# same link number (10.200.n.x is fd00:200:n::x). nodad: usable at once,
+# without duplicate address detection's wait.
 link() {
   ip link add "$2" netns "$1" type veth peer name "$5" netns "$4"
   nsx "$1" ip addr add "$3/24" dev "$2"
   nsx "$4" ip addr add "$6/24" dev "$5"
+  nsx "$1" ip addr add "$(v6 "$3")/64" dev "$2" nodad
+  nsx "$4" ip addr add "$(v6 "$6")/64" dev "$5" nodad
   nsx "$1" ip link set "$2" up
   nsx "$4" ip link set "$5" up
 }
+# 10.200.n.x -> fd00:200:n::x
+v6() { local IFS=.; set -- $1; echo "fd00:200:$3::$4"; }
 link "$LAB_CLIENT"  c-r1  10.200.1.2 "$LAB_ROUTER1" r1-c  10.200.1.1
 link "$LAB_ROUTER1" r1-r2 10.200.2.1 "$LAB_ROUTER2" r2-r1 10.200.2.2
 link "$LAB_ROUTER2" r2-t  10.200.3.1 "$LAB_TARGET"  t-r2  10.200.3.2
@@ -70,11 +87,28 @@ nsx "$LAB_ROUTER2" ip route add blackhole 10.200.5.0/24
 nsx "$LAB_SWEEP"   ip route add default via 10.200.6.1
 nsx "$LAB_REJECTED" ip route add default via 10.200.4.1
 
+nsx "$LAB_CLIENT"   ip -6 route add default via fd00:200:1::1
+nsx "$LAB_ROUTER1"  ip -6 route add default via fd00:200:2::2
+nsx "$LAB_ROUTER1"  ip -6 route add blackhole fd00:200:9::/64
+nsx "$LAB_ROUTER2"  ip -6 route add fd00:200:1::/64 via fd00:200:2::1
+nsx "$LAB_TARGET"   ip -6 route add default via fd00:200:3::1
+nsx "$LAB_REJECTED" ip -6 route add default via fd00:200:4::1
+nsx "$LAB_SWEEP"    ip -6 route add default via fd00:200:6::1
+
 nsx "$LAB_ROUTER2" nft -f - <<'NFT'
 table ip lab {
   chain forward {
     type filter hook forward priority 0; policy accept;
     ip daddr 10.200.4.2 reject with icmp type host-unreachable
+  }
+  chain output {
+    type filter hook output priority 0; policy accept;
+  }
+}
+table ip6 lab6 {
+  chain forward {
+    type filter hook forward priority 0; policy accept;
+    ip6 daddr fd00:200:4::2 reject with icmpv6 type addr-unreachable
   }
   chain output {
     type filter hook output priority 0; policy accept;
@@ -96,5 +130,6 @@ HOSTS
 
 # The target must answer through both routers before anyone relies on it.
 nsx "$LAB_CLIENT" traceroute -n -q 1 -w 2 -m 3 10.200.3.2 | grep -q " 3  10.200.3.2 "
+nsx "$LAB_CLIENT" traceroute -6 -n -q 1 -w 2 -m 3 fd00:200:3::2 | grep -q " 3  fd00:200:3::2 "
 nsx "$LAB_CLIENT" fping -q -r 1 -t 2000 10.200.5.30
 echo "lab: up"
