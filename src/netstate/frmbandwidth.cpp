@@ -1,8 +1,10 @@
 #include "netstate/frmbandwidth.h"
 
 #include "core/numberformat.h"
+#include "netstate/trafficgraph.h"
 #include "netstate/trafficindicator.h"
 #include "ui/imagelists.h"
+#include "ui/mainwindowaccess.h"
 #include "ui/windowframe.h"
 
 #include <QTimer>
@@ -65,6 +67,7 @@ FrmBandwidth::FrmBandwidth(ToolRegistry& tools)
     Timer2->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &FrmBandwidth::UpdateTraffic);
     connect(Timer2, &QTimer::timeout, this, &FrmBandwidth::Timer2_Timer);
+    connect(mnuGraph, &QAction::toggled, this, &FrmBandwidth::mnuGraph_Toggled);
 }
 
 void FrmBandwidth::Form_Load()
@@ -72,8 +75,41 @@ void FrmBandwidth::Form_Load()
     Image1->setPixmap(windowIcon().pixmap(32, 32));
     Image2->setPixmap(ImageList2::icon(5).pixmap(32, 32));
     fixWindowBorder(*this, designedSize);
+    // In the main window the keyboard is on the child window's frame when
+    // no control of this window can take it: Ctrl+G works from there too.
+    if (QWidget* outer = frame(); outer != this)
+        outer->addAction(mnuGraph);
+    if (const MainWindowAccess* main = tools().mainWindow(); main && main->trafficGraphShown())
+        mnuGraph->setChecked(true);
     Timer1->start();
     Timer2->start();
+}
+
+void FrmBandwidth::mnuGraph_Toggled(bool shown)
+{
+    if (MainWindowAccess* main = tools().mainWindow())
+        main->setTrafficGraphShown(shown);
+    if (shown == (picGraph != nullptr))
+        return;
+    QWidget* outer = frame();
+    const QSize border = outer->size() - size();
+    if (shown) {
+        picGraph = new TrafficGraph(mSeries, this);
+        picGraph->setObjectName(QStringLiteral("picGraph"));
+        verticalLayout->addWidget(picGraph);
+        // A child added to a shown window is shown later unless asked now,
+        // and the layout would size the window without it.
+        picGraph->show();
+    } else {
+        delete picGraph;
+        picGraph = nullptr;
+    }
+    // The graph takes the width it needs under the table; without it the
+    // window goes back to its designed size.
+    verticalLayout->invalidate();
+    setFixedSize(designedSize.expandedTo(minimumSizeHint()));
+    if (outer != this)
+        outer->resize(size() + border);
 }
 
 void FrmBandwidth::UpdateTraffic()
@@ -117,7 +153,13 @@ void FrmBandwidth::Timer2_Timer()
         auto moved = [](quint64 now, quint64 before) { return now > before ? now - before : 0; };
         Label10->setText(speedText(moved(mShownSentKb, mEstimatedSentKb)));
         Label9->setText(speedText(moved(*mShownReceivedKb, *mEstimatedReceivedKb)));
+        // The graph keeps the bytes the labels round to kilobytes.
+        mSeries.add({moved(mLastReceived, mEstimatedReceived), moved(mLastSent, mEstimatedSent)});
+        if (picGraph)
+            picGraph->seriesChanged();
     }
     mEstimatedReceivedKb = mShownReceivedKb;
     mEstimatedSentKb = mShownSentKb;
+    mEstimatedReceived = mLastReceived;
+    mEstimatedSent = mLastSent;
 }

@@ -1,3 +1,4 @@
+#include "netstate/frmbandwidth.h"
 #include "shell/frmmain.h"
 #include "shell/settingsstore.h"
 #include "support/fakeplatform.h"
@@ -418,6 +419,34 @@ private Q_SLOTS:
             const QString key = pair.section(QLatin1Char('='), 0, 0);
             QCOMPARE(store->read(key).toString(), pair.section(QLatin1Char('='), 1));
         }
+    }
+
+    // The bandwidth window's graph option is a setting: saved on exit and
+    // shown again in the next run.
+    void trafficGraphKeptBetweenRuns()
+    {
+        startMainWindow();
+        w->tools().registerTool<FrmBandwidth>(Tool::FrmBandwidth);
+        action(QStringLiteral("MenuBandwidth"))->trigger();
+        ToolWindow* bandwidth = w->tools().find(Tool::FrmBandwidth);
+        QVERIFY(!bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // Where the keyboard is: the child window's frame, as the window has
+        // no control that takes it.
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        QSignalSpy ended(w.get(), &FrmMain::programEnded);
+        action(QStringLiteral("MenuExit"))->trigger();
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(store->read(QStringLiteral("Settings/bandwidthgraph")).toString(), QStringLiteral("1"));
+
+        startMainWindow();
+        w->tools().registerTool<FrmBandwidth>(Tool::FrmBandwidth);
+        action(QStringLiteral("MenuBandwidth"))->trigger();
+        bandwidth = w->tools().find(Tool::FrmBandwidth);
+        QVERIFY(bandwidth->findChild<QWidget*>(QStringLiteral("picGraph"))->isVisible());
     }
 };
 
