@@ -7,6 +7,7 @@
 #include "ui/mainwindowaccess.h"
 #include "ui/windowframe.h"
 
+#include <QContextMenuEvent>
 #include <QTimer>
 
 namespace {
@@ -75,14 +76,31 @@ void FrmBandwidth::Form_Load()
     Image1->setPixmap(windowIcon().pixmap(32, 32));
     Image2->setPixmap(ImageList2::icon(5).pixmap(32, 32));
     fixWindowBorder(*this, designedSize);
-    // In the main window the keyboard is on the child window's frame when
-    // no control of this window can take it: Ctrl+G works from there too.
-    if (QWidget* outer = frame(); outer != this)
+    // In the main window the keyboard is on the child window's frame, as
+    // no control of this window takes it: Ctrl+G and the menu key work from
+    // there too.
+    if (QWidget* outer = frame(); outer != this) {
         outer->addAction(mnuGraph);
+        outer->installEventFilter(this);
+    }
     if (const MainWindowAccess* main = tools().mainWindow(); main && main->trafficGraphShown())
         mnuGraph->setChecked(true);
     Timer1->start();
     Timer2->start();
+}
+
+bool FrmBandwidth::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame offers its own menu only on its title bar, and leaves a
+    // menu asked for from the keyboard unanswered: this window's answers.
+    if (watched == frame() && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QPoint centre = rect().center();
+        QContextMenuEvent forwarded(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre));
+        QCoreApplication::sendEvent(this, &forwarded);
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
 }
 
 void FrmBandwidth::mnuGraph_Toggled(bool shown)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -432,11 +433,35 @@ private Q_SLOTS:
         QVERIFY(!bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* frame = bandwidth->frame();
+        const QSize without = frame->size();
         // Where the keyboard is: the child window's frame, as the window has
         // no control that takes it.
-        QVERIFY(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        auto pressCtrlG = [] {
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        };
+        pressCtrlG();
         QVERIFY(bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        // The child window's frame grows with the window and shrinks back.
+        QVERIFY(frame->height() > without.height() + 100);
+        QVERIFY(frame->rect().contains(bandwidth->geometry()));
+        pressCtrlG();
+        QVERIFY(!bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        QCOMPARE(frame->size(), without);
+        pressCtrlG();
+        // The menu key on the frame opens the window's menu with the option.
+        QStringList offered;
+        QTimer::singleShot(0, w.get(), [&offered] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* item : menu->actions())
+                    offered << item->text() + QLatin1Char('\t') + item->shortcut().toString();
+                menu->close();
+            }
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), frame->mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(frame, &menuKey);
+        QCOMPARE(offered, QStringList{QStringLiteral("Traffic &Graph\tCtrl+G")});
         QSignalSpy ended(w.get(), &FrmMain::programEnded);
         action(QStringLiteral("MenuExit"))->trigger();
         QTRY_COMPARE(ended.count(), 1);
