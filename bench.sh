@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target portscan portscanfloor startup netstat interfacepoll listenflood whoisanswer
+cmake --build "$build" --target portscan portscanfloor startup netstat interfacepoll trafficgraph listenflood whoisanswer
 
 QT_QPA_PLATFORM=offscreen "$build/bench/startup" 5 2>/dev/null
 
@@ -30,6 +30,10 @@ done
 echo "whois 200 MB answer median of 5: peak memory +$(printf "%s\n" "${flood_peaks[@]}" | sort -n | sed -n 3p) MiB"
 
 bench/interfacepoll.sh "$build" 5
+
+# The bandwidth window's traffic graph: a second of updates with and
+# without it, and the program's idle CPU with it shown and hidden.
+bench/trafficgraph.sh "$build" 5
 
 # The port listener's log under a flood of datagrams, beside socat (which
 # the script installs when missing), each run in a namespace of its own.

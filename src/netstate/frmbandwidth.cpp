@@ -1,10 +1,13 @@
 #include "netstate/frmbandwidth.h"
 
 #include "core/numberformat.h"
+#include "netstate/trafficgraph.h"
 #include "netstate/trafficindicator.h"
 #include "ui/imagelists.h"
+#include "ui/mainwindowaccess.h"
 #include "ui/windowframe.h"
 
+#include <QContextMenuEvent>
 #include <QTimer>
 
 namespace {
@@ -65,6 +68,7 @@ FrmBandwidth::FrmBandwidth(ToolRegistry& tools)
     Timer2->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &FrmBandwidth::UpdateTraffic);
     connect(Timer2, &QTimer::timeout, this, &FrmBandwidth::Timer2_Timer);
+    connect(mnuGraph, &QAction::toggled, this, &FrmBandwidth::mnuGraph_Toggled);
 }
 
 void FrmBandwidth::Form_Load()
@@ -72,8 +76,58 @@ void FrmBandwidth::Form_Load()
     Image1->setPixmap(windowIcon().pixmap(32, 32));
     Image2->setPixmap(ImageList2::icon(5).pixmap(32, 32));
     fixWindowBorder(*this, designedSize);
+    // In the main window the keyboard is on the child window's frame, as
+    // no control of this window takes it: Ctrl+G and the menu key work from
+    // there too.
+    if (QWidget* outer = frame(); outer != this) {
+        outer->addAction(mnuGraph);
+        outer->installEventFilter(this);
+    }
+    if (const MainWindowAccess* main = tools().mainWindow(); main && main->trafficGraphShown())
+        mnuGraph->setChecked(true);
     Timer1->start();
     Timer2->start();
+}
+
+bool FrmBandwidth::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame offers its own menu only on its title bar, and leaves a
+    // menu asked for from the keyboard unanswered: this window's answers.
+    if (watched == frame() && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QPoint centre = rect().center();
+        QContextMenuEvent forwarded(QContextMenuEvent::Keyboard, centre, mapToGlobal(centre));
+        QCoreApplication::sendEvent(this, &forwarded);
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void FrmBandwidth::mnuGraph_Toggled(bool shown)
+{
+    if (MainWindowAccess* main = tools().mainWindow())
+        main->setTrafficGraphShown(shown);
+    if (shown == (picGraph != nullptr))
+        return;
+    QWidget* outer = frame();
+    const QSize border = outer->size() - size();
+    if (shown) {
+        picGraph = new TrafficGraph(mSeries, this);
+        picGraph->setObjectName(QStringLiteral("picGraph"));
+        verticalLayout->addWidget(picGraph);
+        // A child added to a shown window is shown later unless asked now,
+        // and the layout would size the window without it.
+        picGraph->show();
+    } else {
+        delete picGraph;
+        picGraph = nullptr;
+    }
+    // The graph takes the width it needs under the table; without it the
+    // window goes back to its designed size.
+    verticalLayout->invalidate();
+    setFixedSize(designedSize.expandedTo(minimumSizeHint()));
+    if (outer != this)
+        outer->resize(size() + border);
 }
 
 void FrmBandwidth::UpdateTraffic()
@@ -117,7 +171,13 @@ void FrmBandwidth::Timer2_Timer()
         auto moved = [](quint64 now, quint64 before) { return now > before ? now - before : 0; };
         Label10->setText(speedText(moved(mShownSentKb, mEstimatedSentKb)));
         Label9->setText(speedText(moved(*mShownReceivedKb, *mEstimatedReceivedKb)));
+        // The graph keeps the bytes the labels round to kilobytes.
+        mSeries.add({moved(mLastReceived, mEstimatedReceived), moved(mLastSent, mEstimatedSent)});
+        if (picGraph)
+            picGraph->seriesChanged();
     }
     mEstimatedReceivedKb = mShownReceivedKb;
     mEstimatedSentKb = mShownSentKb;
+    mEstimatedReceived = mLastReceived;
+    mEstimatedSent = mLastSent;
 }

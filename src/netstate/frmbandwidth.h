@@ -1,6 +1,7 @@
 #pragma once
 
 #include "netstate/ciphelper.h"
+#include "netstate/trafficseries.h"
 #include "ui/toolwindow.h"
 
 #include "ui_frmbandwidth.h"
@@ -8,10 +9,13 @@
 #include <optional>
 
 class QTimer;
+class TrafficGraph;
 
 // The bandwidth monitor: the first interface's type, the received and sent
 // totals in kilobytes, a picture of the traffic since the last poll, and
-// once a second the kilobytes moved in that second.
+// once a second the kilobytes moved in that second. Its context menu (and
+// Ctrl+G) shows those seconds of the last five minutes as a graph under the
+// table.
 class FrmBandwidth : public ToolWindow, private Ui::FrmBandwidth
 {
     Q_OBJECT
@@ -22,11 +26,16 @@ public:
     void UpdateTraffic();
     void Timer2_Timer();
 
+    // The estimates of the last five minutes, in bytes a second.
+    const TrafficSeries& trafficSeries() const { return mSeries; }
+
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showTrafficPicture(int image);
+    void mnuGraph_Toggled(bool shown);
 
     CIpHelper mHelper;
     QTimer* Timer1;
@@ -40,6 +49,13 @@ private:
     quint64 mShownSentKb = 0;
     std::optional<quint64> mEstimatedReceivedKb;
     quint64 mEstimatedSentKb = 0;
+    // The totals in bytes at the last estimate, for the graph.
+    quint64 mEstimatedReceived = 0;
+    quint64 mEstimatedSent = 0;
+    TrafficSeries mSeries;
+    // Made when the graph is shown and gone when it is hidden, so that the
+    // window without it is the window as it always was.
+    TrafficGraph* picGraph = nullptr;
 };
 
 // The name of an interface type code, or none for a code without one.

@@ -21,6 +21,7 @@ const SwitchKey switchKeys[] = {
     {"shutdownsound", &AppSettings::shutdownsound},
     {"bandwidth", &AppSettings::bandwidth},
     {"alwaysontop", &AppSettings::alwaysontop},
+    {"bandwidthgraph", &AppSettings::bandwidthgraph},
 };
 
 qint16 readSwitch(const QSettings& store, const QString& key, qint16 fallback)

@@ -10,7 +10,7 @@ class QSettings;
 inline const QString MakerWebPage = QStringLiteral("https://www.example.org/halvix");
 inline const QString BugReportAddress = QStringLiteral("mailto:bugs@example.org");
 
-// The six values the program keeps between runs. The switches are 0 or 1.
+// The values the program keeps between runs. The switches are 0 or 1.
 struct AppSettings
 {
     qint16 maximise = 0;
@@ -18,6 +18,8 @@ struct AppSettings
     qint16 shutdownsound = 1;
     qint16 bandwidth = 1;
     qint16 alwaysontop = 0;
+    // The bandwidth window's traffic graph.
+    qint16 bandwidthgraph = 0;
     QString WebUpdateURL = MakerWebPage + QStringLiteral("/download/") + QStringLiteral("halvix") + QStringLiteral("/")
         + QStringLiteral("halvix2.txt");
 };

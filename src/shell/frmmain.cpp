@@ -429,3 +429,13 @@ void FrmMain::setTrafficPicture(int image)
     mTrafficPicture = image;
     mPanels[3]->setPixmap(ImageList1::icon(image).pixmap(16, 16));
 }
+
+bool FrmMain::trafficGraphShown() const
+{
+    return mSettings.bandwidthgraph == 1;
+}
+
+void FrmMain::setTrafficGraphShown(bool shown)
+{
+    mSettings.bandwidthgraph = shown ? 1 : 0;
+}

@@ -20,4 +20,9 @@ public:
 
     // Panel 4's picture: an image of ImageList1 by its 1-based position.
     virtual void setTrafficPicture(int image) = 0;
+
+    // Whether the bandwidth window shows its traffic graph; kept in the
+    // settings between runs.
+    virtual bool trafficGraphShown() const = 0;
+    virtual void setTrafficGraphShown(bool shown) = 0;
 };

@@ -1,11 +1,13 @@
 #include "netstate/frmbandwidth.h"
 
 #include "netstate/interfacerows.h"
+#include "netstate/trafficgraph.h"
 #include "support/windowchecks.h"
 #include "support/windowfixture.h"
 #include "ui/imagelists.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QTimer>
 
@@ -19,6 +21,27 @@ QImage shown(QLabel* label)
 QImage picture(const QIcon& icon)
 {
     return icon.pixmap(32, 32).toImage();
+}
+
+constexpr quint64 KB = 1ULL << 10;
+constexpr quint64 MB = 1ULL << 20;
+constexpr quint64 GB = 1ULL << 30;
+
+// Whole kilobytes of an estimate label ("123 Kb").
+quint64 labelKb(const QString& text)
+{
+    return text.section(QLatin1Char(' '), 0, 0).toULongLong();
+}
+
+// The labels round each total to whole kilobytes before subtracting; the
+// graph keeps the bytes. A rate of whole kilobytes reads the same in both,
+// any other within the rounding.
+bool sameRate(quint64 graphBytes, quint64 rate, const QString& label)
+{
+    const quint64 kb = labelKb(label);
+    if (rate % KB == 0)
+        return graphBytes == kb * KB;
+    return (graphBytes > kb * KB ? graphBytes - kb * KB : kb * KB - graphBytes) < KB;
 }
 
 } // namespace
@@ -183,6 +206,127 @@ private Q_SLOTS:
         poll(10, 6);
         w->Timer2_Timer();
         QCOMPARE(estimates(), (QStringList{"0 Kb", "0 Kb"}));
+    }
+
+    // One second at a time: the totals grow by the rates over the four
+    // polls of a second, then the estimate runs. The graph gets the rates
+    // the labels show, and its rate axis takes the unit of the largest.
+    void graphHoldsTheRatesTheTableShows()
+    {
+        struct Second
+        {
+            quint64 received;
+            quint64 sent;
+            const char* unit;
+        };
+        const Second seconds[] = {
+            {0, 0, "B/s"},           {600, 40, "B/s"},   {999, 999, "B/s"},         {5 * KB, KB, "KB/s"},
+            {333, 800 * KB, "KB/s"}, {3 * MB, 2 * KB, "MB/s"}, {700 * MB, 0, "MB/s"}, {2 * GB, 5 * GB, "GB/s"},
+            {10, 10, "GB/s"},
+        };
+        WindowFixture f;
+        f.mainWindow.trafficGraph = true;
+        auto* w = openStill(f);
+        auto* graph = child<TrafficGraph>(w, QStringLiteral("picGraph"));
+        quint64 received = 77 * MB;
+        quint64 sent = 5 * KB;
+        auto poll = [&] {
+            f.fakes.interfaces.rows = loopbackAndEthernet(1000, received, sent);
+            w->UpdateTraffic();
+        };
+        poll();
+        w->Timer2_Timer(); // the first reading: nothing to compare with yet
+        QCOMPARE(w->trafficSeries().count(), 0);
+
+        for (const Second& second : seconds) {
+            for (int quarter = 1; quarter <= 4; ++quarter) {
+                received += second.received / 4 + (quarter == 4 ? second.received % 4 : 0);
+                sent += second.sent / 4 + (quarter == 4 ? second.sent % 4 : 0);
+                poll();
+            }
+            w->Timer2_Timer();
+            const int index = int(&second - seconds);
+            QCOMPARE(w->trafficSeries().count(), index + 1);
+            const TrafficSample& shown = w->trafficSeries().at(index);
+            QVERIFY2(sameRate(shown.received, second.received, text(w, "Label9")),
+                     qPrintable(QStringLiteral("second %1: %2 B against %3").arg(index).arg(shown.received).arg(text(w, "Label9"))));
+            QVERIFY2(sameRate(shown.sent, second.sent, text(w, "Label10")),
+                     qPrintable(QStringLiteral("second %1: %2 B against %3").arg(index).arg(shown.sent).arg(text(w, "Label10"))));
+            QCOMPARE(graph->axis().unit, QLatin1String(second.unit));
+        }
+        // Earlier seconds stay as they were, oldest first.
+        for (int i = 0; i < int(std::size(seconds)); ++i) {
+            QCOMPARE(w->trafficSeries().at(i).received, seconds[i].received);
+            QCOMPARE(w->trafficSeries().at(i).sent, seconds[i].sent);
+        }
+        QVERIFY(graph->accessibleDescription().startsWith(QStringLiteral("Received 10 B/s, sent 10 B/s")));
+    }
+
+    // Five minutes after the largest second, the axis goes back to the
+    // unit of what is left.
+    void graphKeepsFiveMinutes()
+    {
+        WindowFixture f;
+        f.mainWindow.trafficGraph = true;
+        auto* w = openStill(f);
+        quint64 received = 0;
+        auto second = [&](quint64 rate) {
+            received += rate;
+            f.fakes.interfaces.rows = loopbackAndEthernet(0, received, 0);
+            w->UpdateTraffic();
+            w->Timer2_Timer();
+        };
+        second(0);
+        second(3 * GB);
+        auto* graph = child<TrafficGraph>(w, QStringLiteral("picGraph"));
+        for (int i = 1; i < TrafficSeries::Capacity; ++i)
+            second(100 + quint64(i % 7));
+        QCOMPARE(w->trafficSeries().count(), TrafficSeries::Capacity);
+        QCOMPARE(w->trafficSeries().at(0).received, 3 * GB);
+        QCOMPARE(graph->axis().unit, QStringLiteral("GB/s"));
+        QVERIFY(!w->grab().isNull()); // a full ring paints
+
+        second(20);
+        QCOMPARE(w->trafficSeries().count(), TrafficSeries::Capacity);
+        QCOMPARE(w->trafficSeries().at(0).received, quint64(101));
+        QCOMPARE(w->trafficSeries().at(TrafficSeries::Capacity - 1).received, quint64(20));
+        QCOMPARE(graph->axis().unit, QStringLiteral("B/s"));
+        QCOMPARE(graph->axis().top, 200.0);
+    }
+
+    // Off by default. Ctrl+G (also in the window's context menu) shows the
+    // graph under the table and keeps the choice; again hides it, and the
+    // window is as it was.
+    void graphOptionShowsAndHides()
+    {
+        WindowFixture f;
+        f.fakes.interfaces.rows = loopbackAndEthernet(0, 4096, 0);
+        auto* w = openStill(f);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!w->findChild<TrafficGraph*>());
+        const QSize designed = w->size();
+        auto* option = child<QAction>(w, QStringLiteral("mnuGraph"));
+        QVERIFY(w->actions().contains(option));
+        QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
+        auto* graph = child<TrafficGraph>(w, QStringLiteral("picGraph"));
+        QVERIFY(f.mainWindow.trafficGraph);
+        QVERIFY(option->isChecked());
+        QTRY_VERIFY(graph->isVisible());
+        QVERIFY(w->height() > designed.height() + 100);
+        const QRect table = child<QWidget>(w, QStringLiteral("Frame1"))->geometry();
+        QVERIFY(graph->geometry().top() >= table.bottom());
+        QVERIFY2(WindowChecks::fitsAtMinimumSize(w).isEmpty(), qPrintable(WindowChecks::fitsAtMinimumSize(w)));
+        QVERIFY2(WindowChecks::accessibleNamesUnique(w).isEmpty(),
+                 qPrintable(WindowChecks::accessibleNamesUnique(w)));
+
+        QTest::keyClick(w, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(!f.mainWindow.trafficGraph);
+        QVERIFY(!w->findChild<TrafficGraph*>());
+        QCOMPARE(w->size(), designed);
+        QVERIFY2(WindowChecks::noHiddenControls(w).isEmpty(), qPrintable(WindowChecks::noHiddenControls(w)));
     }
 
     void pollsWhileOpen()

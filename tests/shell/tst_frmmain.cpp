@@ -1,3 +1,4 @@
+#include "netstate/frmbandwidth.h"
 #include "shell/frmmain.h"
 #include "shell/settingsstore.h"
 #include "support/fakeplatform.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -418,6 +420,58 @@ private Q_SLOTS:
             const QString key = pair.section(QLatin1Char('='), 0, 0);
             QCOMPARE(store->read(key).toString(), pair.section(QLatin1Char('='), 1));
         }
+    }
+
+    // The bandwidth window's graph option is a setting: saved on exit and
+    // shown again in the next run.
+    void trafficGraphKeptBetweenRuns()
+    {
+        startMainWindow();
+        w->tools().registerTool<FrmBandwidth>(Tool::FrmBandwidth);
+        action(QStringLiteral("MenuBandwidth"))->trigger();
+        ToolWindow* bandwidth = w->tools().find(Tool::FrmBandwidth);
+        QVERIFY(!bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* frame = bandwidth->frame();
+        const QSize without = frame->size();
+        // Where the keyboard is: the child window's frame, as the window has
+        // no control that takes it.
+        auto pressCtrlG = [] {
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        };
+        pressCtrlG();
+        QVERIFY(bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        // The child window's frame grows with the window and shrinks back.
+        QVERIFY(frame->height() > without.height() + 100);
+        QVERIFY(frame->rect().contains(bandwidth->geometry()));
+        pressCtrlG();
+        QVERIFY(!bandwidth->findChild<QWidget*>(QStringLiteral("picGraph")));
+        QCOMPARE(frame->size(), without);
+        pressCtrlG();
+        // The menu key on the frame opens the window's menu with the option.
+        QStringList offered;
+        QTimer::singleShot(0, w.get(), [&offered] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* item : menu->actions())
+                    offered << item->text() + QLatin1Char('\t') + item->shortcut().toString();
+                menu->close();
+            }
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), frame->mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(frame, &menuKey);
+        QCOMPARE(offered, QStringList{QStringLiteral("Traffic &Graph\tCtrl+G")});
+        QSignalSpy ended(w.get(), &FrmMain::programEnded);
+        action(QStringLiteral("MenuExit"))->trigger();
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(store->read(QStringLiteral("Settings/bandwidthgraph")).toString(), QStringLiteral("1"));
+
+        startMainWindow();
+        w->tools().registerTool<FrmBandwidth>(Tool::FrmBandwidth);
+        action(QStringLiteral("MenuBandwidth"))->trigger();
+        bandwidth = w->tools().find(Tool::FrmBandwidth);
+        QVERIFY(bandwidth->findChild<QWidget*>(QStringLiteral("picGraph"))->isVisible());
     }
 };
 

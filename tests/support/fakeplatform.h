@@ -177,6 +177,8 @@ public:
     void setTrafficTimerRunning(bool running) override { timerRunning = running; }
     bool trafficTimerRunning() const override { return timerRunning; }
     void setTrafficPicture(int image) override { trafficPicture = image; }
+    bool trafficGraphShown() const override { return trafficGraph; }
+    void setTrafficGraphShown(bool shown) override { trafficGraph = shown; }
 
     QString panel2 = QStringLiteral("labhost");
     QString panel3 = QStringLiteral("10.200.1.2");
@@ -184,4 +186,5 @@ public:
     bool topmost = false;
     bool timerRunning = true;
     int trafficPicture = 4;
+    bool trafficGraph = false;
 };
