@@ -5,6 +5,7 @@
 #include "addressing/ipcalctext.h"
 #include "core/ipv4address.h"
 #include "engine/addressing/bittext.h"
+#include "ui/listexporter.h"
 #include "ui/octetbox.h"
 #include "ui/reportwindow.h"
 #include "addressing/subnetlistdelegate.h"
@@ -28,6 +29,7 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
     // is applied, so the serif face must be there already.
     setFont(timesFont());
     setupUi(this);
+    ListExporter::attach(List1, dialogs());
     ipField->setOctets(defaultAddress);
     maskField->setOctets(defaultMask);
     // The broadcast column starts where its name starts in the caption.

@@ -11,6 +11,7 @@
 #include "ui/blankremover.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
+#include "ui/listexporter.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
 #include "ui/rowopener.h"
@@ -41,6 +42,7 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     fitColumns();
     BlankRemover::watch({Host});
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
+    ListExporter::attach(ListView1, dialogs());
 
     mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), this);
 

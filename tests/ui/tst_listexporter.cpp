@@ -1,3 +1,4 @@
+#include "support/contextmenu.h"
 #include "support/csvreader.h"
 #include "support/scripteddialogs.h"
 #include "ui/listexporter.h"
@@ -35,35 +36,6 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Opens the list's context menu as a right click does, and returns it.
-QMenu* openMenu(QAbstractItemView* list)
-{
-    const QPoint at(5, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-        qFatal("no context menu");
-    return menu;
-}
-
-QAction* entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text().remove(u'&') == text)
-            return action;
-    }
-    return nullptr;
-}
-
-void choose(QMenu* menu, const QString& text)
-{
-    QAction* action = entry(menu, text);
-    if (!action)
-        qFatal("no menu entry %s", qPrintable(text));
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-}
-
 } // namespace
 
 class TestListExporter : public QObject
@@ -79,7 +51,7 @@ class TestListExporter : public QObject
     void exportTo(QAbstractItemView* list, const QString& path)
     {
         dialogs.fileNames.push_back(path);
-        choose(openMenu(list), QStringLiteral("Export..."));
+        chooseFromMenu(openContextMenu(list), QStringLiteral("Export..."));
     }
 
 private Q_SLOTS:
@@ -122,7 +94,7 @@ private Q_SLOTS:
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         table->setFocus();
         if (fromMenu)
-            choose(openMenu(table.get()), QStringLiteral("Copy"));
+            chooseFromMenu(openContextMenu(table.get()), QStringLiteral("Copy"));
         else
             QTest::keySequence(table.get(), QKeySequence::Copy);
         const std::optional<QList<QStringList>> copied =
@@ -137,9 +109,9 @@ private Q_SLOTS:
         table->clearSelection();
         QTest::keySequence(table.get(), QKeySequence::Copy);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
-        QMenu* menu = openMenu(table.get());
-        QVERIFY(!entry(menu, QStringLiteral("Copy"))->isEnabled());
-        QVERIFY(entry(menu, QStringLiteral("Export..."))->isEnabled());
+        QMenu* menu = openContextMenu(table.get());
+        QVERIFY(!menuEntry(menu, QStringLiteral("Copy"))->isEnabled());
+        QVERIFY(menuEntry(menu, QStringLiteral("Export..."))->isEnabled());
         menu->close();
     }
 
@@ -175,7 +147,7 @@ private Q_SLOTS:
     {
         exportTo(table.get(), QString());
         dialogs.fileNames.push_back(std::nullopt);
-        choose(openMenu(table.get()), QStringLiteral("Export..."));
+        chooseFromMenu(openContextMenu(table.get()), QStringLiteral("Export..."));
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(dialogs.messages.isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "support/contextmenu.h"
 #include "support/scripteddialogs.h"
 #include "ui/textsaver.h"
 
@@ -30,22 +31,10 @@ private Q_SLOTS:
 
         const QString path = dir.filePath(QStringLiteral("status.txt"));
         dialogs.fileNames.push_back(path);
-        const QPoint at(5, 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(box.viewport(), &event);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QStringList texts;
-        QAction* saveAs = nullptr;
-        for (QAction* action : menu->actions()) {
-            texts << action->text().remove(u'&').section(u'\t', 0, 0);
-            if (texts.last() == QLatin1String("Save As..."))
-                saveAs = action;
-        }
-        QVERIFY2(texts.contains(QStringLiteral("Copy")), qPrintable(texts.join(u'|')));
-        QVERIFY2(texts.contains(QStringLiteral("Select All")), qPrintable(texts.join(u'|')));
-        QVERIFY(saveAs);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(saveAs).center());
+        QMenu* menu = openContextMenu(&box);
+        for (const QString& entry : {QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save As...")})
+            QVERIFY2(menuEntry(menu, entry), qPrintable(entry));
+        chooseFromMenu(menu, QStringLiteral("Save As..."));
 
         QCOMPARE(dialogs.saveRequests.size(), 1);
         QCOMPARE(dialogs.saveRequests[0].fileName, QStringLiteral("Status.txt"));
