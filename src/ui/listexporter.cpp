@@ -154,8 +154,8 @@ void ListExporter::showMenu(const QPoint& globalPosition)
     QAction* copy = menu->addAction(QStringLiteral("&Copy"), this, &ListExporter::copyRows);
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(mList->selectionModel() && mList->selectionModel()->hasSelection());
-    QAction* save = menu->addAction(QStringLiteral("&Export..."), this, &ListExporter::exportRows);
-    save->setEnabled(mList->model() && mList->model()->rowCount(mList->rootIndex()) > 0);
+    // An empty list exports its header: a result with no rows is a result.
+    menu->addAction(QStringLiteral("&Export..."), this, &ListExporter::exportRows);
     menu->popup(globalPosition);
 }
 
