@@ -118,8 +118,9 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes)
         return file.errorString();
     if (file.write(bytes) != bytes.size()) {
         // A short write sets no error of its own.
-        const QString error = file.error() == QFileDevice::NoError ? QStringLiteral("Not all of the file could be written.")
-                                                                   : file.errorString();
+        const QString error = file.error() == QFileDevice::NoError
+            ? QStringLiteral("Not all of the file could be written.")
+            : file.errorString();
         file.cancelWriting();
         return error;
     }

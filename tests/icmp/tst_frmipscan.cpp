@@ -303,8 +303,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::optional<QList<QStringList>> records = readDelimited(QString::fromUtf8(file.readAll()));
         QVERIFY(records);
+        const QStringList header{QStringLiteral("IP Address"), QStringLiteral("Reply Time (ms)"),
+                                 QStringLiteral("Host Name")};
         QCOMPARE(*records, (QList<QStringList>{
-                               {QStringLiteral("IP Address"), QStringLiteral("Reply Time (ms)"), QStringLiteral("Host Name")},
+                               header,
                                {QStringLiteral("127.0.0.1"), QStringLiteral("7"), QStringLiteral("alpha.TEST")},
                                {QStringLiteral("127.0.0.2"), QStringLiteral("2"), QStringLiteral("beta.test")},
                            }));

@@ -72,7 +72,7 @@ private Q_SLOTS:
             QTest::addRow("statistics %d", n) << Tool::FrmStats << QStringLiteral("ListView%1").arg(n)
                                               << QByteArray("Parameter,Value");
         QTest::newRow("calculator subnets") << Tool::FrmIpCalc << "List1"
-                                            << QByteArray("Network ID's and Broadcast ID's");
+                                            << QByteArray("Network ID's,Broadcast ID's");
     }
     void listsExport()
     {

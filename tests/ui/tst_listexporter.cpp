@@ -218,7 +218,8 @@ private Q_SLOTS:
         QListWidget list;
         list.addItem(QStringLiteral("shown text"));
         ListExporter::attach(&list, dialogs, [](bool selectedOnly) {
-            return TableText{{QStringLiteral("Selected")}, {{selectedOnly ? QStringLiteral("yes") : QStringLiteral("no")}}};
+            const QString answer = selectedOnly ? QStringLiteral("yes") : QStringLiteral("no");
+            return TableText{{QStringLiteral("Selected")}, {{answer}}};
         });
         list.show();
         list.setCurrentRow(0);

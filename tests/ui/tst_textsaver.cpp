@@ -32,7 +32,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("status.txt"));
         dialogs.fileNames.push_back(path);
         QMenu* menu = openContextMenu(&box);
-        for (const QString& entry : {QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save As...")})
+        const QStringList entries{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save As...")};
+        for (const QString& entry : entries)
             QVERIFY2(menuEntry(menu, entry), qPrintable(entry));
         chooseFromMenu(menu, QStringLiteral("Save As..."));
 
