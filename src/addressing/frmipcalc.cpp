@@ -5,10 +5,13 @@
 #include "addressing/ipcalctext.h"
 #include "core/ipv4address.h"
 #include "engine/addressing/bittext.h"
+#include "ui/listexporter.h"
 #include "ui/octetbox.h"
 #include "ui/reportwindow.h"
 #include "addressing/subnetlistdelegate.h"
 #include "ui/windowframe.h"
+
+#include <QRegularExpression>
 
 using namespace IpCalc;
 
@@ -28,6 +31,16 @@ FrmIpCalc::FrmIpCalc(ToolRegistry& tools)
     // is applied, so the serif face must be there already.
     setFont(timesFont());
     setupUi(this);
+    // A row is drawn as two columns; it leaves as two.
+    ListExporter::attach(List1, dialogs(), [this](bool selectedOnly) {
+        TableText table = ListExporter::modelRows(List1, selectedOnly);
+        static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+        const QStringList caption = Label1_12->text().split(gap, Qt::SkipEmptyParts);
+        table.columns = caption.size() == 2 ? caption : QStringList{QString(), QString()};
+        for (QStringList& row : table.rows)
+            row = row.value(0).split(IpCalc::ListSeparator);
+        return table;
+    });
     ipField->setOctets(defaultAddress);
     maskField->setOctets(defaultMask);
     // The broadcast column starts where its name starts in the caption.

@@ -6,6 +6,7 @@
 #include "engine/echo/sweeprun.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
+#include "ui/listexporter.h"
 #include "ui/mainwindowaccess.h"
 #include "ui/windowframe.h"
 
@@ -17,6 +18,9 @@
 namespace {
 
 const QSize designedSize(330, 470);
+
+// Where a node keeps its round trip in milliseconds, beside its address.
+constexpr int roundTripRole = Qt::UserRole + 1;
 
 const QString beginCaption = QStringLiteral("Begin Scan");
 const QString stopCaption = QStringLiteral("Stop Scan");
@@ -57,6 +61,8 @@ FrmIpScan::FrmIpScan(ToolRegistry& tools)
             pressMainButton();
     });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(txtFilter, &QLineEdit::textChanged, this, &FrmIpScan::filterNodes);
+    ListExporter::attach(TreeView1, dialogs(), [this](bool selectedOnly) { return addressRows(selectedOnly); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
 }
 
@@ -175,6 +181,7 @@ void FrmIpScan::connectRun(SweepRun& run)
     connect(&run, &SweepRun::started, this, [this] {
         TreeView1->clear();
         mNodes.clear();
+        showFilterCount();
     });
     connect(&run, &SweepRun::opening, this, [this] {
         mEcho->vbWSAStartup();
@@ -193,7 +200,10 @@ void FrmIpScan::showReply(const QString& address, int roundTripTime)
     auto* node = new QTreeWidgetItem(
         TreeView1, {address + QStringLiteral(" - (") + QString::number(roundTripTime) + QStringLiteral(" ms)")});
     node->setData(0, Qt::UserRole, address);
+    node->setData(0, roundTripRole, roundTripTime);
     mNodes << node;
+    filterNode(node);
+    showFilterCount();
 }
 
 void FrmIpScan::showName(const QString& address, const QString& name)
@@ -204,12 +214,64 @@ void FrmIpScan::showName(const QString& address, const QString& name)
     // An address that did not answer has no node to hold its name.
     if (node != mNodes.cend()) {
         mNodes << new QTreeWidgetItem(*node, {name.isEmpty() ? QStringLiteral("Unable To Resolve") : name});
+        filterNode(*node);
+        showFilterCount();
     }
     if (mNodes.size() >= 2) {
         QTreeWidgetItem* shown = mNodes[mNodes.size() - 2];
         shown->setExpanded(true);
         TreeView1->scrollToItem(shown);
     }
+}
+
+bool FrmIpScan::filterNode(QTreeWidgetItem* node)
+{
+    const QString filter = txtFilter->text();
+    bool match = filter.isEmpty() || node->text(0).contains(filter, Qt::CaseInsensitive);
+    for (int i = 0; !match && i < node->childCount(); ++i)
+        match = node->child(i)->text(0).contains(filter, Qt::CaseInsensitive);
+    node->setHidden(!match);
+    return match;
+}
+
+void FrmIpScan::filterNodes()
+{
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        filterNode(TreeView1->topLevelItem(i));
+    showFilterCount();
+}
+
+void FrmIpScan::showFilterCount()
+{
+    if (txtFilter->text().isEmpty()) {
+        lblShowing->clear();
+        return;
+    }
+    const int all = TreeView1->topLevelItemCount();
+    int shown = 0;
+    for (int i = 0; i < all; ++i)
+        shown += TreeView1->topLevelItem(i)->isHidden() ? 0 : 1;
+    lblShowing->setText(QStringLiteral("Showing %1 of %2").arg(shown).arg(all));
+}
+
+TableText FrmIpScan::addressRows(bool selectedOnly) const
+{
+    TableText table{{QStringLiteral("IP Address"), QStringLiteral("Reply Time (ms)"), QStringLiteral("Host Name")}, {}};
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* node = TreeView1->topLevelItem(i);
+        if (node->isHidden())
+            continue;
+        // A selected name stands for its address.
+        bool selected = node->isSelected();
+        for (int c = 0; c < node->childCount(); ++c)
+            selected = selected || node->child(c)->isSelected();
+        if (selectedOnly && !selected)
+            continue;
+        table.rows << QStringList{node->data(0, Qt::UserRole).toString(),
+                                  node->data(0, roundTripRole).toString(),
+                                  node->childCount() > 0 ? node->child(0)->text(0) : QString()};
+    }
+    return table;
 }
 
 QCoro::Task<> FrmIpScan::Command4_Click()

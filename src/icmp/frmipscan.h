@@ -3,6 +3,7 @@
 #include "ui/toolwindow.h"
 
 #include "engine/echo/sweeprun.h"
+#include "ui/tabletext.h"
 #include "ui_frmipscan.h"
 
 #include <QCoroTask>
@@ -49,6 +50,15 @@ private:
     void showReply(const QString& address, int roundTripTime);
     void showName(const QString& address, const QString& name);
     void showIdle();
+    // Hides the node unless its address or name holds the filter's text
+    // (any case); true when it stays shown.
+    bool filterNode(QTreeWidgetItem* node);
+    void filterNodes();
+    // "Showing N of M" beside the filter while it is set; "Total Found"
+    // counts on regardless.
+    void showFilterCount();
+    // One row per address the tree shows, its name as a column.
+    TableText addressRows(bool selectedOnly) const;
 
     EchoService* mEcho;
     // Every node in the order it was added, as the tree's node collection.

@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "core/runguard.h"
+#include "ui/listexporter.h"
 #include "ui/windowframe.h"
 
 #include <QHeaderView>
@@ -31,6 +32,7 @@ FrmOnline::FrmOnline(ToolRegistry& tools)
     , Timer1(new QTimer(this))
 {
     setupUi(this);
+    ListExporter::attach(ListView1, dialogs());
     setFont(timesFont(8.25));
     buttonColumn->setFont(timesFont());
     counterRow->setFont(timesFont());

@@ -7,6 +7,7 @@
 #include "core/leadingnumber.h"
 #include "core/yieldtoeventloop.h"
 #include "ui/blankremover.h"
+#include "ui/textsaver.h"
 #include "ui/windowframe.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,7 @@ FrmPing::FrmPing(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(4), designedSize)
 {
     setupUi(this);
+    TextSaver::attach(txtStatus, dialogs());
     setFont(timesFont());
     BlankRemover::watch({Host, lblPingTimes, lblPacketSize});
 

@@ -11,6 +11,7 @@
 #include "ui/blankremover.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
+#include "ui/listexporter.h"
 #include "ui/portscantarget.h"
 #include "ui/reportwindow.h"
 #include "ui/rowopener.h"
@@ -68,6 +69,7 @@ FrmTrace::FrmTrace(ToolRegistry& tools)
     connect(Repeat, &QCheckBox::toggled, this, &FrmTrace::showStatisticsColumns);
     BlankRemover::watch({Host});
     openRowsWith(ListView1, [this] { ListView1_DblClick(); });
+    ListExporter::attach(ListView1, dialogs());
 
     mEcho = new EchoService(EchoProfile::trace(), platform(), &dialogs(), this);
 

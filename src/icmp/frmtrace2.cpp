@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
 #include "core/runguard.h"
+#include "ui/textsaver.h"
 #include "ui/windowframe.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ FrmTrace2::FrmTrace2(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(9), QSize(560, 420))
 {
     setupUi(this);
+    TextSaver::attach(txtNS, dialogs());
     setFont(timesFont());
     Image1->setPixmap(ImageList3::icon(9).pixmap(32, 32));
 

@@ -3,9 +3,11 @@
 #include "core/procedure.h"
 #include "platform/platform.h"
 #include "ui/imagelists.h"
+#include "ui/listexporter.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 
 namespace {
@@ -17,11 +19,18 @@ const QSize designedSize(620, 360);
 FrmNetStat3::FrmNetStat3(ToolRegistry& tools)
     : ToolWindow(tools, ImageList3::icon(1), designedSize)
     , mModel(new ConnectionTableModel(this))
+    , mFilter(new QSortFilterProxyModel(this))
     , Timer1(new QTimer(this))
     , Timer2(new QTimer(this))
 {
     setupUi(this);
-    ListView1->setModel(mModel);
+    // The list shows the model through the filter; with the filter empty
+    // every row passes, in the model's order (the filter never sorts).
+    mFilter->setSourceModel(mModel);
+    mFilter->setFilterKeyColumn(-1);
+    mFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    ListView1->setModel(mFilter);
+    ListExporter::attach(ListView1, dialogs());
     // Every row is one line: a fixed height lets the view place 20,000 rows
     // without measuring them.
     ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -34,6 +43,7 @@ FrmNetStat3::FrmNetStat3(ToolRegistry& tools)
     Timer2->setInterval(1000);
 
     connect(Command1, &QPushButton::clicked, this, &FrmNetStat3::Command1_Click);
+    connect(txtFilter, &QLineEdit::textChanged, this, &FrmNetStat3::txtFilter_Change);
     connect(Timer1, &QTimer::timeout, this, &FrmNetStat3::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &FrmNetStat3::Timer2_Timer);
     connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrmNetStat3::ListView1_ColumnClick);
@@ -55,7 +65,7 @@ void FrmNetStat3::Command1_Click()
     const QModelIndex current = ListView1->currentIndex();
     std::optional<TcpTableRow> selected;
     if (current.isValid() && ListView1->selectionModel()->isRowSelected(current.row(), {}))
-        selected = mModel->entry(current.row());
+        selected = mModel->entry(mFilter->mapToSource(current).row());
     const int column = current.isValid() ? current.column() : 0;
     const int top = ListView1->verticalScrollBar()->value();
     const int left = ListView1->horizontalScrollBar()->value();
@@ -65,18 +75,36 @@ void FrmNetStat3::Command1_Click()
 
     ListView1->doItemsLayout();
     if (selected) {
-        if (const int row = mModel->find(*selected); row >= 0)
-            ListView1->selectionModel()->setCurrentIndex(mModel->index(row, column),
-                                                         QItemSelectionModel::ClearAndSelect
-                                                             | QItemSelectionModel::Rows);
+        // Unless the filter hides it now.
+        const int row = mModel->find(*selected);
+        const QModelIndex shown = row >= 0 ? mFilter->mapFromSource(mModel->index(row, column)) : QModelIndex();
+        if (shown.isValid())
+            ListView1->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect
+                                                                    | QItemSelectionModel::Rows);
     }
     ListView1->verticalScrollBar()->setValue(top);
     ListView1->horizontalScrollBar()->setValue(left);
+    showFilterCount();
 }
 
 void FrmNetStat3::Timer1_Timer()
 {
     Label1->setText(QStringLiteral("Total In List: ") + QString::number(mModel->rowCount()));
+    showFilterCount();
+}
+
+void FrmNetStat3::txtFilter_Change(const QString& text)
+{
+    mFilter->setFilterFixedString(text);
+    showFilterCount();
+}
+
+void FrmNetStat3::showFilterCount()
+{
+    if (txtFilter->text().isEmpty())
+        lblShowing->clear();
+    else
+        lblShowing->setText(QStringLiteral("Showing %1 of %2").arg(mFilter->rowCount()).arg(mModel->rowCount()));
 }
 
 void FrmNetStat3::Timer2_Timer()

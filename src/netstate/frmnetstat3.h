@@ -4,11 +4,13 @@
 #include "ui/toolwindow.h"
 #include "ui_frmnetstat3.h"
 
+class QSortFilterProxyModel;
 class QTimer;
 
 // The machine's IPv4 TCP connections and listening ports, read when the
 // window opens, on "Update List" and, when asked, every given number of
-// seconds.
+// seconds. A filter shows only the rows holding its text; it and the
+// selection stay across every refresh.
 class FrmNetStat3 : public ToolWindow, private Ui::FrmNetStat3
 {
     Q_OBJECT
@@ -25,8 +27,14 @@ private:
     void Timer1_Timer();
     void Timer2_Timer();
     void ListView1_ColumnClick(int column);
+    void txtFilter_Change(const QString& text);
+    // "Showing N of M" beside the filter while it is set; "Total In List"
+    // counts every row regardless.
+    void showFilterCount();
 
     ConnectionTableModel* mModel;
+    // Rows holding the filter's text in any column, in any case.
+    QSortFilterProxyModel* mFilter;
     QTimer* Timer1;
     QTimer* Timer2;
     // One-second ticks since the last automatic refresh.

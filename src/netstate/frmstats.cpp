@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "ui/dialogs.h"
 #include "ui/imagelists.h"
+#include "ui/listexporter.h"
 #include "ui/windowframe.h"
 
 #include <QHeaderView>
@@ -125,6 +126,7 @@ FrmStats::FrmStats(ToolRegistry& tools)
         list.counters = lists[n].second;
         list.read = reads[n];
         list.view->setModel(list.model);
+        ListExporter::attach(list.view, dialogs());
         list.view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         list.view->header()->setStretchLastSection(false);
         list.view->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

@@ -5,6 +5,7 @@
 #include "ui/reportwindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -387,6 +388,18 @@ private Q_SLOTS:
         // A second save replaces the report rather than adding to it.
         QTest::mouseClick(child<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
         QCOMPARE(report->lines().size(), head.size() + subnets.size() + 2);
+    }
+
+    // A subnet row is two columns on the clipboard, as it is drawn.
+    void copyGivesNetworkAndBroadcastColumns()
+    {
+        compute({"192", "168", "1", "10"}, {"255", "255", "255", "192"});
+        auto* list = child<QListWidget>(QStringLiteral("List1"));
+        list->setCurrentRow(1);
+        list->setFocus();
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Network ID's\tBroadcast ID's\n192.168.1.64\t192.168.1.127\n"));
     }
 
     void typingWholeAddresses_data()

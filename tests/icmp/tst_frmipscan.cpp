@@ -1,12 +1,20 @@
 #include "icmp/frmipscan.h"
 #include "icmp/ipscanwindow.h"
+#include "support/contextmenu.h"
+#include "support/csvreader.h"
 #include "support/windowchecks.h"
 #include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -253,6 +261,82 @@ private Q_SLOTS:
         QCOMPARE(s.nodes(), QStringList{QStringLiteral("127.0.0.9 - (2 ms)")});
         QVERIFY(f->fakes.resolver.lookups.filter(QStringLiteral("127.0.0.9")).size() <= 1);
         QCOMPARE(s.progress()->value(), 1);
+    }
+
+    // A filter set before the scan applies to results as they come, names
+    // included; "Total Found" counts every host, "Showing" the shown ones;
+    // the export writes one row per shown address with its name.
+    void filterNarrowsTheResultsAndTheExport()
+    {
+        f->fakes.echo.answers = {
+            {FakeIcmpEcho::reply(QStringLiteral("127.0.0.1"), 7), 0ms},
+            {FakeIcmpEcho::reply(QStringLiteral("127.0.0.2"), 2), 0ms},
+            {FakeIcmpEcho::reply(QStringLiteral("127.0.0.3"), 1), 0ms},
+            {std::nullopt, 0ms},
+        };
+        f->fakes.resolver.names = {{QStringLiteral("127.0.0.1"), QStringLiteral("alpha.TEST")},
+                                   {QStringLiteral("127.0.0.2"), QStringLiteral("beta.test")}};
+        auto* filter = child<QLineEdit>(s.w, QStringLiteral("txtFilter"));
+        auto* showing = child<QLabel>(s.w, QStringLiteral("lblShowing"));
+        QTest::keyClicks(filter, QStringLiteral(".test"));
+        s.setRange(QStringLiteral("127.0.0"), 1, 4);
+        s.click();
+        finishScan();
+        auto shown = [this] {
+            QStringList texts;
+            for (int i = 0; i < s.tree()->topLevelItemCount(); ++i) {
+                if (!s.tree()->topLevelItem(i)->isHidden())
+                    texts << s.nodes()[i];
+            }
+            return texts;
+        };
+        QCOMPARE(shown(), (QStringList{QStringLiteral("127.0.0.1 - (7 ms) / alpha.TEST"),
+                                      QStringLiteral("127.0.0.2 - (2 ms) / beta.test")}));
+        QCOMPARE(s.found(), QStringLiteral("3"));
+        QCOMPARE(showing->text(), QStringLiteral("Showing 2 of 3"));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("found.csv"));
+        f->dialogs.fileNames.push_back(csv);
+        chooseFromMenu(openContextMenu(s.tree()), QStringLiteral("Export..."));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QList<QStringList>> records = readDelimited(QString::fromUtf8(file.readAll()));
+        QVERIFY(records);
+        const QStringList header{QStringLiteral("IP Address"), QStringLiteral("Reply Time (ms)"),
+                                 QStringLiteral("Host Name")};
+        QCOMPARE(*records, (QList<QStringList>{
+                               header,
+                               {QStringLiteral("127.0.0.1"), QStringLiteral("7"), QStringLiteral("alpha.TEST")},
+                               {QStringLiteral("127.0.0.2"), QStringLiteral("2"), QStringLiteral("beta.test")},
+                           }));
+
+        // Typed over: narrower, then emptied, when every host is back.
+        filter->selectAll();
+        QTest::keyClicks(filter, QStringLiteral("BETA"));
+        QCOMPARE(shown().size(), 1);
+        QCOMPARE(showing->text(), QStringLiteral("Showing 1 of 3"));
+        filter->clear();
+        QCOMPARE(shown().size(), 3);
+        QCOMPARE(showing->text(), QString());
+        QCOMPARE(s.found(), QStringLiteral("3"));
+
+        // Copy takes the address of a selected name; JSON keeps "Unable To
+        // Resolve" as the tree shows it.
+        s.tree()->setCurrentItem(s.tree()->topLevelItem(2)->child(0));
+        s.tree()->setFocus();
+        QTest::keySequence(s.tree(), QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("IP Address\tReply Time (ms)\tHost Name\n127.0.0.3\t1\tUnable To Resolve\n"));
+        const QString json = dir.filePath(QStringLiteral("found.json"));
+        f->dialogs.fileNames.push_back(json);
+        chooseFromMenu(openContextMenu(s.tree()), QStringLiteral("Export..."));
+        QFile jsonFile(json);
+        QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+        const QJsonArray rows = QJsonDocument::fromJson(jsonFile.readAll()).array();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[2].toObject().value(QStringLiteral("Host Name")).toString(), QStringLiteral("Unable To Resolve"));
+        QCOMPARE(rows[0].toObject().value(QStringLiteral("IP Address")).toString(), QStringLiteral("127.0.0.1"));
     }
 
     void closingIsRefusedWhileScanningAndStopEndsAtOnce()

@@ -314,6 +314,91 @@ private Q_SLOTS:
         }
     }
 
+    // Typing narrows the rows to those holding the text in any column, in
+    // any case; the total still counts every row.
+    void filterNarrowsTheRowsNotTheTotal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("localPorts");
+        QTest::newRow("port") << u"80"_qs << QStringList{u"80"_qs, u"8080"_qs};
+        QTest::newRow("address, another column") << u"10.0.0.9"_qs << QStringList{u"443"_qs};
+        QTest::newRow("description, any case") << u"ESTAB"_qs << QStringList{u"443"_qs, u"8080"_qs};
+        QTest::newRow("nothing holds it") << u"zzz"_qs << QStringList{};
+    }
+    void filterNarrowsTheRowsNotTheTotal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, localPorts);
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        const Ipv4Address local = Ipv4Address::fromOctets(127, 0, 0, 1);
+        f->fakes.tcpTable.rows = QList<TcpTableRow>{
+            {2, local, 80, {}, 0},
+            {5, local, 443, Ipv4Address::fromOctets(10, 0, 0, 9), 5000},
+            {2, local, 22, {}, 0},
+            {5, local, 8080, Ipv4Address::fromOctets(10, 0, 0, 7), 5001},
+        };
+        open();
+        auto* filter = child<QLineEdit>(w, QStringLiteral("txtFilter"));
+        auto* showing = child<QLabel>(w, QStringLiteral("lblShowing"));
+        QCOMPARE(showing->text(), QString());
+        filter->setFocus();
+        QTest::keyClicks(filter, typed);
+
+        QStringList shown;
+        for (int row = 0; row < rows(); ++row)
+            shown << cell(row, 1);
+        QCOMPARE(shown, localPorts);
+        QCOMPARE(showing->text(), u"Showing %1 of 4"_qs.arg(localPorts.size()));
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), u"Total In List: 4"_qs);
+
+        // Emptied, every row is back and the words go.
+        filter->clear();
+        QCOMPARE(rows(), 4);
+        QCOMPARE(showing->text(), QString());
+    }
+
+    // The automatic refresh brings new rows through the same filter and
+    // keeps the selected connection selected; the count follows.
+    void automaticRefreshKeepsFilterAndSelection()
+    {
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        const Ipv4Address local = Ipv4Address::fromOctets(127, 0, 0, 1);
+        QList<TcpTableRow> table;
+        for (quint16 port = 7000; port < 7100; ++port)
+            table << TcpTableRow{2, local, port, {}, 0};
+        f->fakes.tcpTable.rows = table;
+        open();
+        child<QLineEdit>(w, QStringLiteral("Text1"))->setText(u"1"_qs);
+        child<QCheckBox>(w, QStringLiteral("Check1"))->setChecked(true);
+        auto* filter = child<QLineEdit>(w, QStringLiteral("txtFilter"));
+        QTest::keyClicks(filter, u"705"_qs);
+        QCOMPARE(rows(), 10);
+        QTableView* view = list();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(3, 1)).center());
+        QCOMPARE(cell(view->currentIndex().row(), 1), u"7053"_qs);
+
+        // New connections above and among the filtered ones, one that the
+        // filter hides, and one gone.
+        table.removeAt(50); // 7050
+        table.prepend(TcpTableRow{2, local, 705, {}, 0});
+        table.prepend(TcpTableRow{2, local, 6999, {}, 0});
+        f->fakes.tcpTable.rows = table;
+        tick();
+
+        QCOMPARE(filter->text(), u"705"_qs);
+        QStringList shown;
+        for (int row = 0; row < rows(); ++row)
+            shown << cell(row, 1);
+        QCOMPARE(shown, (QStringList{u"705"_qs, u"7051"_qs, u"7052"_qs, u"7053"_qs, u"7054"_qs, u"7055"_qs,
+                                     u"7056"_qs, u"7057"_qs, u"7058"_qs, u"7059"_qs}));
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(cell(selected[0].row(), 1), u"7053"_qs);
+        QCOMPARE(cell(view->currentIndex().row(), 1), u"7053"_qs);
+        QCOMPARE(child<QLabel>(w, QStringLiteral("lblShowing"))->text(), u"Showing 10 of 101"_qs);
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), u"Total In List: 101"_qs);
+    }
+
     void layoutAndAccessibility()
     {
         open();
