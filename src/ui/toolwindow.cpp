@@ -3,6 +3,7 @@
 #include "core/yieldtoeventloop.h"
 #include "ui/accessibleinterfaces.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -80,19 +81,24 @@ void ToolWindow::load()
     } else {
         resize(mDesignedSize);
     }
-    nameComboEditFields();
+    nameInnerEditFields();
     Form_Load();
 }
 
-// A form cannot reach the edit field an editable combo box makes for
-// itself; a screen reader then meets an unnamed text box. It takes the
-// combo box's name.
-void ToolWindow::nameComboEditFields()
+// A form cannot reach the edit field an editable combo box or a spin box
+// makes for itself; a screen reader then meets an unnamed text box. It
+// takes the name of the box around it.
+void ToolWindow::nameInnerEditFields()
 {
     for (QComboBox* combo : findChildren<QComboBox*>()) {
         QLineEdit* edit = combo->lineEdit();
         if (edit && edit->accessibleName().isEmpty())
             edit->setAccessibleName(combo->accessibleName());
+    }
+    for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>()) {
+        auto* edit = spin->findChild<QLineEdit*>();
+        if (edit && edit->accessibleName().isEmpty())
+            edit->setAccessibleName(spin->accessibleName());
     }
 }
 

@@ -54,7 +54,7 @@ protected:
     Dialogs& dialogs() const { return mTools.dialogs(); }
 
 private:
-    void nameComboEditFields();
+    void nameInnerEditFields();
 
     ToolRegistry& mTools;
     QIcon mIcon;

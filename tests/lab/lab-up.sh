@@ -47,6 +47,11 @@ for ns in "${LAB_NAMESPACES[@]}"; do
   # IPv6 limits its errors too, by default one per 100 ms: a live hop would
   # look silent.
   nsx "$ns" sysctl -qw net.ipv6.icmp.ratelimit=0
+  # The links made below skip duplicate address detection for their
+  # link-local addresses too: until it ends, neighbour discovery has no
+  # source and the first packets of a trace are lost.
+  nsx "$ns" sysctl -qw net.ipv6.conf.default.accept_dad=0
+  nsx "$ns" sysctl -qw net.ipv6.conf.all.accept_dad=0
 done
 nsx "$LAB_CLIENT" sysctl -qw net.ipv4.ping_group_range="0 2147483647"
 nsx "$LAB_ROUTER1" sysctl -qw net.ipv4.ip_forward=1

@@ -35,6 +35,7 @@ const std::map<QString, QString> windowOf = {
     {"MenuPortScan", "FrmPortScanner"},  {"MenuResolve", "FrmResolve"},       {"menuIPConfig", "FrmIpConfig"},
     {"MenuTime", "FrmTime"},             {"MenuTrace", "FrmTraceMenu"},       {"MwnuWhois", "FrmWhois"},
     {"MenuStats", "FrmStats"},           {"MenuAbout", "frmAbout"},           {"MenuCheck", "frmWebUpdate"},
+    {"MenuIpv6Calc", "FrmIpv6Calc"},
 };
 
 // The menu item each button stands for, in button order.

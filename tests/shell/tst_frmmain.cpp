@@ -337,7 +337,7 @@ private Q_SLOTS:
             return list;
         };
         QCOMPARE(names(QStringLiteral("MenuTools")),
-                 (QStringList{"MenuBandwidth", "MenuIpScan", "MenuIP", "MenuIPConvert", "MenuNetstat",
+                 (QStringList{"MenuBandwidth", "MenuIpScan", "MenuIP", "MenuIpv6Calc", "MenuIPConvert", "MenuNetstat",
                               "MenuOnOffLine", "MenuPing", "MeunPortListener", "MenuPortScan", "MenuResolve",
                               "menuIPConfig", "MenuTime", "MenuTrace", "MwnuWhois", "line3", "MenuStats"}));
         QCOMPARE(names(QStringLiteral("MenuHelp")),
