@@ -62,6 +62,15 @@ void waitUntil(const std::function<bool()>& condition)
     loop.exec();
 }
 
+// Runs the event loop for that long, with no timer of this program's own
+// in between.
+void runFor(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(seconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct Figures
 {
     double longestTick = 0; // ms
@@ -69,14 +78,17 @@ struct Figures
     int rounds = 0;
 };
 
-// The CPU time per second of the window open and idle, with this program's
-// own polling: what the rounds' figures are read against.
+// The CPU time per second of the window open and idle, with the same 100 ms
+// timer: what the rounds' figures are read against.
 double idleCpuPerSecond(int seconds)
 {
+    QTimer other;
+    other.setTimerType(Qt::PreciseTimer);
+    other.start(100);
     const double before = cpuMilliseconds();
     QElapsedTimer clock;
     clock.start();
-    waitUntil([&] { return clock.elapsed() >= seconds * 1000; });
+    runFor(seconds);
     return (cpuMilliseconds() - before) / (clock.nsecsElapsed() / 1e9);
 }
 
@@ -106,7 +118,7 @@ Figures measure(FrmTrace* window, double interval, int seconds)
     const double cpuBefore = cpuMilliseconds();
     QElapsedTimer clock;
     clock.start();
-    waitUntil([&] { return clock.elapsed() >= seconds * 1000; });
+    runFor(seconds);
     figures.cpuPerSecond = (cpuMilliseconds() - cpuBefore) / (clock.nsecsElapsed() / 1e9);
     other.stop();
     figures.rounds = status->text().section(u' ', 2).toInt();
