@@ -14,6 +14,7 @@
 //
 //   icmphelper <helper> [echoes] [sweeps]   default: 1000 echoes, 5 sweeps
 
+#include "median.h"
 #include "engine/echo/sweeprun.h"
 #include "platform/icmp/helpericmpecho.h"
 #include "platform/icmp/linuxicmpecho.h"
@@ -30,13 +31,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 bool setPingGroupRange(const char* range)
 {

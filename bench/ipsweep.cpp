@@ -10,6 +10,7 @@
 //
 //   ipsweep [runs]   default: 5
 
+#include "median.h"
 #include "icmp/frmipscan.h"
 #include "platform/linuxplatform.h"
 #include "ui/qtdialogs.h"
@@ -33,13 +34,6 @@ namespace {
 
 const QStringList liveHosts{QStringLiteral("10.200.5.10"), QStringLiteral("10.200.5.20"),
                             QStringLiteral("10.200.5.30")};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QLineEdit* box(QWidget* window, const QString& name)
 {

@@ -9,6 +9,8 @@
 //
 //   tracerounds [runs] [seconds]   default: 3 runs of 20 s each
 
+#include "median.h"
+#include "waituntil.h"
 #include "icmp/frmtrace.h"
 #include "platform/linuxplatform.h"
 #include "ui/qtdialogs.h"
@@ -28,17 +30,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double cpuMilliseconds()
 {
@@ -46,20 +40,6 @@ double cpuMilliseconds()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// Runs the event loop until the condition holds, checking every 10 ms. A
-// local loop: quitting the application would close the window.
-void waitUntil(const std::function<bool()>& condition)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
 }
 
 // Runs the event loop for that long, with no timer of this program's own

@@ -19,6 +19,7 @@
 //   whoisanswer line [runs]              default 5 runs
 //   whoisanswer flood [megabytes]        default 200 MB
 
+#include "median.h"
 #include "platform/linuxplatform.h"
 #include "platform/nameservers/nameservers.h"
 #include "sockets/frmwhois.h"
@@ -144,13 +145,6 @@ void resetPeak()
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Characters in the box, not counting the line ends.

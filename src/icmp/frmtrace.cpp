@@ -147,27 +147,8 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
 
     // A trace left because the host box was emptied keeps Resolve disabled.
     bool hostEmptied = false;
-    RunGuard guard(this, mTracing, [this, &hostEmptied] {
-        if (mRepeating) {
-            mRepeating = false;
-            mStopping = false;
-            TraceRT2->setText(traceCaption);
-        }
-        if (hostEmptied)
-            return;
-        Command1->setEnabled(true);
-        Command2->setEnabled(true);
-    });
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-    // Nothing of the last trace may stand beside the new one's rows.
-    IP->clear();
-    Label1->clear();
-    clearHops();
-    mFirstPass.clear();
-    mRepeating = Repeat->isChecked();
-    if (mRepeating)
-        TraceRT2->setText(stopCaption);
+    RunGuard guard(this, mTracing, [this, &hostEmptied] { showTraceEnded(hostEmptied); });
+    showTraceStarted();
 
     TraceRun run(this, *mEcho, Host->text());
     follow(run);
@@ -187,6 +168,33 @@ QCoro::Task<> FrmTrace::TraceRT2_Click()
     guard.finish();
     if (Check1->isChecked())
         co_await Command1_Click();
+}
+
+void FrmTrace::showTraceStarted()
+{
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    // Nothing of the last trace may stand beside the new one's rows.
+    IP->clear();
+    Label1->clear();
+    clearHops();
+    mFirstPass.clear();
+    mRepeating = Repeat->isChecked();
+    if (mRepeating)
+        TraceRT2->setText(stopCaption);
+}
+
+void FrmTrace::showTraceEnded(bool hostEmptied)
+{
+    if (mRepeating) {
+        mRepeating = false;
+        mStopping = false;
+        TraceRT2->setText(traceCaption);
+    }
+    if (hostEmptied)
+        return;
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
 }
 
 void FrmTrace::follow(TraceRun& run)

@@ -61,6 +61,9 @@ private:
 
     void Timer1_Timer();
     void fitColumns();
+    void showTraceStarted();
+    // A trace left because the host box was emptied keeps Resolve disabled.
+    void showTraceEnded(bool hostEmptied);
     // The window shows what the run finds.
     void follow(TraceRun& run);
     void showHop(const TraceHop& hop);
