@@ -14,6 +14,7 @@
 //
 // interfacepoll.sh runs it here and in a namespace with 50 veth pairs.
 
+#include "idleprogram.h"
 #include "netstate/ciphelper.h"
 #include "netstate/frmbandwidth.h"
 #include "platform/linuxplatform.h"
@@ -24,8 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -122,40 +121,12 @@ int ipLink(int runs)
     return 0;
 }
 
-double cpuSeconds()
-{
-    // utime and stime, fields 14 and 15, after the parenthesised name.
-    const QByteArray stat = readSmallFile("/proc/self/stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
 int idle(QApplication& app, int seconds)
 {
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    LinuxPlatform linux;
-    QtDialogs dialogs;
-    FrmMain window(linux.platform(), dialogs);
-    window.MDIForm_Load();
-    QTimer::singleShot(500, &window, [&] { window.tools().OpenToolWindow(Tool::FrmBandwidth); });
-
-    double cpuAtStart = 0;
-    QElapsedTimer clock;
-    // Two seconds to settle (fonts, first paints), then the measured span.
-    QTimer::singleShot(2000, &window, [&] {
-        cpuAtStart = cpuSeconds();
-        clock.start();
+    return runIdleProgram(app, seconds, [] {}, [](FrmMain&, double used, double wall) {
+        std::printf("idle with indicator and bandwidth window: %.2f s CPU in %.1f s = %.2f %% of one core\n", used,
+                    wall, 100.0 * used / wall);
     });
-    // exit(), not quit(): quit() asks the main window to close, and its
-    // close sequence refuses the first ask.
-    QTimer::singleShot(2000 + seconds * 1000, &app, [] { QCoreApplication::exit(0); });
-    app.exec();
-    const double used = cpuSeconds() - cpuAtStart;
-    const double wall = double(clock.elapsed()) / 1000.0;
-    std::printf("idle with indicator and bandwidth window: %.2f s CPU in %.1f s = %.2f %% of one core\n", used, wall,
-                100.0 * used / wall);
-    return 0;
 }
 
 } // namespace

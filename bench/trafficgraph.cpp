@@ -18,6 +18,7 @@
 //
 // trafficgraph.sh runs both.
 
+#include "idleprogram.h"
 #include "netstate/frmbandwidth.h"
 #include "netstate/trafficgraph.h"
 #include "platform/linuxplatform.h"
@@ -29,12 +30,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -218,56 +215,20 @@ int update(int seconds)
     return 0;
 }
 
-QByteArray readSmallFile(const QByteArray& path)
-{
-    char buffer[4096];
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return got > 0 ? QByteArray(buffer, got) : QByteArray();
-}
-
-double cpuSeconds()
-{
-    // utime and stime, fields 14 and 15, after the parenthesised name.
-    const QByteArray stat = readSmallFile("/proc/self/stat");
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
 int idle(QApplication& app, int seconds, bool graph)
 {
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    AppSettings chosen;
-    chosen.startupsound = 0;
-    chosen.bandwidthgraph = graph ? 1 : 0;
-    SaveSettings(chosen);
-    LinuxPlatform linux;
-    QtDialogs dialogs;
-    FrmMain window(linux.platform(), dialogs);
-    window.MDIForm_Load();
-    QTimer::singleShot(500, &window, [&] { window.tools().OpenToolWindow(Tool::FrmBandwidth); });
-
-    double cpuAtStart = 0;
-    QElapsedTimer clock;
-    // Two seconds to settle (fonts, first paints), then the measured span.
-    QTimer::singleShot(2000, &window, [&] {
-        cpuAtStart = cpuSeconds();
-        clock.start();
+    const auto chooseGraph = [graph] {
+        AppSettings chosen;
+        chosen.startupsound = 0;
+        chosen.bandwidthgraph = graph ? 1 : 0;
+        SaveSettings(chosen);
+    };
+    return runIdleProgram(app, seconds, chooseGraph, [](FrmMain& window, double used, double wall) {
+        const bool shown = window.tools().find(Tool::FrmBandwidth)->findChild<TrafficGraph*>() != nullptr;
+        std::printf("idle with indicator and bandwidth window, graph %s: %.2f s CPU in %.1f s = %.2f %% of one "
+                    "core\n",
+                    shown ? "shown" : "hidden", used, wall, 100.0 * used / wall);
     });
-    // exit(), not quit(): quit() asks the main window to close, and its
-    // close sequence refuses the first ask.
-    QTimer::singleShot(2000 + seconds * 1000, &app, [] { QCoreApplication::exit(0); });
-    app.exec();
-    const double used = cpuSeconds() - cpuAtStart;
-    const double wall = double(clock.elapsed()) / 1000.0;
-    const bool shown = window.tools().find(Tool::FrmBandwidth)->findChild<TrafficGraph*>() != nullptr;
-    std::printf("idle with indicator and bandwidth window, graph %s: %.2f s CPU in %.1f s = %.2f %% of one core\n",
-                shown ? "shown" : "hidden", used, wall, 100.0 * used / wall);
-    return 0;
 }
 
 } // namespace
