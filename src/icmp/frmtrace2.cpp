@@ -10,6 +10,7 @@
 #include "ui/textsaver.h"
 #include "ui/windowframe.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QTimer>
 
@@ -53,6 +54,11 @@ QCoro::Task<> FrmTrace2::TraceRT2_Click()
     QStringList arguments;
     if (!Check1->isChecked())
         arguments << noLookupSwitch;
+    // An IPv6 address is traced over IPv6, said outright; a name or an IPv4
+    // address is left to the trace program, which takes IPv4 when a name
+    // has both.
+    if (QHostAddress(Host->text().trimmed()).protocol() == QAbstractSocket::IPv6Protocol)
+        arguments << ipv6Switch;
     arguments << QStringLiteral("--") << Host->text();
 
     const QString output = co_await GetCommandOutput(traceProgram, arguments);

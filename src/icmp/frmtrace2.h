@@ -20,6 +20,7 @@ public:
     // turns off the name look-up of every hop.
     static inline const QString traceProgram = QStringLiteral("traceroute");
     static inline const QString noLookupSwitch = QStringLiteral("-n");
+    static inline const QString ipv6Switch = QStringLiteral("-6");
     // The most output kept from one trace.
     static constexpr qsizetype outputLimit = 10240;
 

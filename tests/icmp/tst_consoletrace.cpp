@@ -186,6 +186,9 @@ private Q_SLOTS:
         QTest::newRow("option-like host") << "-h" << true << "[--][-h]";
         QTest::newRow("blanks stay in one argument") << "a b" << false << "[-n][--][a b]";
         QTest::newRow("no shell") << "$(touch x);ls" << true << "[--][$(touch x);ls]";
+        QTest::newRow("IPv6 address") << "::1" << false << "[-n][-6][--][::1]";
+        QTest::newRow("IPv6 address with a zone") << "fe80::1%lo" << true << "[-6][--][fe80::1%lo]";
+        QTest::newRow("IPv4-mapped is IPv6 text") << "::ffff:127.0.0.1" << true << "[-6][--][::ffff:127.0.0.1]";
     }
     void theHostIsOneArgumentAfterTheOptions()
     {

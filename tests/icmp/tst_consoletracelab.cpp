@@ -82,6 +82,17 @@ private Q_SLOTS:
         QCOMPARE(text.contains(QLatin1String("(10.200.1.1)")), resolve);
     }
 
+    // An IPv6 address goes to the trace program with the family it needs,
+    // and every hop of the lab's IPv6 links answers.
+    void anIpv6TargetIsTracedOverIpv6()
+    {
+        trace(QStringLiteral("fd00:200:3::2"), false);
+        const QString text = output();
+        QVERIFY2(text.startsWith(QLatin1String("traceroute to fd00:200:3::2 (fd00:200:3::2), ")), qPrintable(text));
+        for (const char* hop : {" 1  fd00:200:1::1  ", " 2  fd00:200:2::2  ", " 3  fd00:200:3::2  "})
+            QVERIFY2(text.contains(QLatin1String(hop)), qPrintable(text));
+    }
+
     // The trace program says why it traced nothing on its error output
     // only: the box shows that, not an empty "Done". Each host reaches it
     // as one argument, blanks and a leading "-" included.
