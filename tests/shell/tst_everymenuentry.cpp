@@ -177,8 +177,8 @@ private Q_SLOTS:
                 ++buttons[{entry.toolbar, entry.position}];
             }
         }
-        // FrmIpCalcSave is the last of the enumeration.
-        for (int tool = 0; tool <= int(Tool::FrmIpCalcSave); ++tool)
+        // FrmIpv6CalcSave is the last of the enumeration.
+        for (int tool = 0; tool <= int(Tool::FrmIpv6CalcSave); ++tool)
             QVERIFY2(declared[Tool(tool)] == 1, qPrintable(QStringLiteral("tool %1").arg(tool)));
         for (Toolbar bar : {Toolbar::Toolbar1, Toolbar::Toolbar2}) {
             for (int position = 1; position <= 10; ++position)
