@@ -84,7 +84,7 @@ private:
     // A hop's lines in the saved report, with its statistics when they
     // are shown.
     static QStringList reportLines(const QTreeWidgetItem* row, bool statistics);
-    void writeStatistics(QTreeWidgetItem* row, const HopStatistics& hop);
+    static void writeStatistics(QTreeWidgetItem* row, const HopStatistics& hop);
     void clearHops();
 
     QTimer* Timer1;

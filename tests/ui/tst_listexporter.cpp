@@ -1,5 +1,6 @@
 #include "support/contextmenu.h"
 #include "support/csvreader.h"
+#include "support/filebytes.h"
 #include "support/scripteddialogs.h"
 #include "ui/listexporter.h"
 
@@ -29,12 +30,6 @@ const QList<QStringList> rows{
     {QStringLiteral("line1\nline2"), QStringLiteral("tab\there"), QStringLiteral("-5")},
     {QStringLiteral("Zürich ✓"), QStringLiteral("=1+1"), QStringLiteral("")},
 };
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 

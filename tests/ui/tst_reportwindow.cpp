@@ -1,3 +1,4 @@
+#include "support/filebytes.h"
 #include "support/windowchecks.h"
 #include "support/windowfixture.h"
 #include "ui/imagelists.h"
@@ -11,12 +12,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 ReportRequest traceRequest()
 {

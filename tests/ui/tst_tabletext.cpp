@@ -1,4 +1,5 @@
 #include "support/csvreader.h"
+#include "support/filebytes.h"
 #include "ui/tabletext.h"
 
 #include <QFile>
@@ -28,12 +29,6 @@ TableText awkwardTable()
             {QStringLiteral("\""), QStringLiteral(" =not first"), QStringLiteral("1,5")},
         },
     };
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
