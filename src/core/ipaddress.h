@@ -2,8 +2,10 @@
 
 #include "core/ipv4address.h"
 
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -65,3 +67,10 @@ private:
     Ipv6Bytes mIpv6{};
     std::uint32_t mScopeId = 0;
 };
+
+// Lists of either family against lists of IPv4 addresses, element by element.
+inline bool operator==(const QList<IpAddress>& addresses, const QList<Ipv4Address>& ipv4)
+{
+    return std::equal(addresses.begin(), addresses.end(), ipv4.begin(), ipv4.end(),
+                      [](const IpAddress& a, Ipv4Address b) { return a == IpAddress(b); });
+}

@@ -103,20 +103,20 @@ void EchoService::vbWSACleanup()
 {
 }
 
-QCoro::Task<Result<Ipv4Address, QString>> EchoService::vbGetHostByName(QString host)
+QCoro::Task<Result<IpAddress, QString>> EchoService::vbGetHostByName(QString host)
 {
     QPointer self(this);
     Resolver& resolver = *mPlatform.resolver;
     Procedure proc = procedure("vbGetHostByName");
-    Result<Ipv4Address, QString> found = Failure{QString()};
+    Result<IpAddress, QString> found = Failure{QString()};
     proc.step([&] { host = trimBlanks(host); });
     proc.step([&] {
         if (host.size() > MaxHostLength)
             throw RuntimeError(RuntimeError::InvalidProcedureCall);
     });
-    Result<Ipv4Address, LookupError> lookup = Failure{LookupError::HostNotFound};
+    Result<IpAddress, LookupError> lookup = Failure{LookupError::HostNotFound};
     co_await proc.step(
-        [&]() -> QCoro::Task<> { lookup = co_await Echo::lookUpHost(resolver, host.section(QChar(0), 0, 0)); });
+        [&]() -> QCoro::Task<> { lookup = co_await Echo::lookUpTarget(resolver, host.section(QChar(0), 0, 0)); });
     if (!self)
         co_return found;
     proc.step([&] {

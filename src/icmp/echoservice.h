@@ -49,7 +49,7 @@ struct EchoRun
     qint16 StatusFlag = 0;
     QString LastMessage;
     QString ResolvedIP;
-    Ipv4Address EchoAddress;
+    IpAddress EchoAddress;
     bool EchoHandle = false;
     QByteArray EchoData;
     std::uint8_t Ttl = 255;
@@ -112,7 +112,7 @@ public:
     // The address of the host, or the message the window shows for a failed
     // look-up ("Winsock Error 11001"); the message is empty when the
     // look-up was left through Abort or the window is gone.
-    QCoro::Task<Result<Ipv4Address, QString>> vbGetHostByName(QString host);
+    QCoro::Task<Result<IpAddress, QString>> vbGetHostByName(QString host);
     void vbIcmpCreateFile();
     void vbIcmpCloseHandle();
     QCoro::Task<EchoAnswer> vbIcmpSendEcho();

@@ -233,7 +233,7 @@ void FrmTrace::showHop(const TraceHop& hop)
 QCoro::Task<bool> FrmTrace::repeatRounds(const RunGuard& trace)
 {
     const EchoRun& echo = mEcho->run();
-    const std::optional<Ipv4Address> target = Ipv4Address::parse(echo.ResolvedIP);
+    const std::optional<IpAddress> target = IpAddress::parse(echo.ResolvedIP);
     if (!target || ListView1->topLevelItemCount() == 0)
         co_return true;
     // Each round probes the hops of the first pass: up to the one that
@@ -264,13 +264,13 @@ void FrmTrace::showStatistics(int ttl)
         return;
     const HopStatistics& hop = mRounds->hop(ttl);
     writeStatistics(row, hop);
-    const QList<Ipv4Address>& addresses = hop.addresses();
+    const QList<IpAddress>& addresses = hop.addresses();
     // A hop silent in the first pass shows the first address that answers
     // for it; any other address is a line of its own under the hop.
     const bool silentAtFirst = std::size_t(ttl) <= mFirstPass.size() && mFirstPass[std::size_t(ttl - 1)].answered() == 0;
-    if (silentAtFirst && !addresses.isEmpty() && !Ipv4Address::parse(row->text(IpColumn)))
+    if (silentAtFirst && !addresses.isEmpty() && !IpAddress::parse(row->text(IpColumn)))
         row->setText(IpColumn, addresses.first().toString());
-    for (const Ipv4Address& address : addresses) {
+    for (const IpAddress& address : addresses) {
         const QString text = address.toString();
         if (text == row->text(IpColumn))
             continue;
@@ -357,7 +357,7 @@ QCoro::Task<bool> FrmTrace::nameHop(QTreeWidgetItem* row, const RunGuard& walk, 
         co_return false;
 
     QString name;
-    if (const auto address = Ipv4Address::parse(row->text(IpColumn).trimmed())) {
+    if (const auto address = IpAddress::parse(row->text(IpColumn).trimmed())) {
         Procedure proc(QStringLiteral("Command1_Click"), Procedure::IgnoreErrors);
         co_await proc.step([&]() -> QCoro::Task<> { name = co_await platform().resolver->lookupAddress(*address); });
         if (!walk.alive() || mListGeneration != generation)

@@ -30,7 +30,7 @@ QCoro::Task<> PingRun::ping()
 {
     // A name that does not resolve sends nothing, and leaves the output of
     // the previous run in place.
-    const HostLookup found = co_await mResolver.lookupHost(mRequest.host);
+    const AddressLookup found = co_await mResolver.lookupAddresses(mRequest.host);
     if (!alive())
         co_return;
     if (!found) {
@@ -49,7 +49,7 @@ QCoro::Task<> PingRun::ping()
     mEcho.vbWSAStartup();
     const QString host = EchoService::hostOf(mRequest.host);
     Q_EMIT lookingUp(host);
-    const Result<Ipv4Address, QString> address = co_await mEcho.vbGetHostByName(host);
+    const Result<IpAddress, QString> address = co_await mEcho.vbGetHostByName(host);
     if (!alive())
         co_return;
     if (!address && !address.error().isEmpty())

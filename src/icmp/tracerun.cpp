@@ -33,7 +33,7 @@ QCoro::Task<TraceEnd> TraceRun::trace()
 
     const QString host = EchoService::hostOf(mHost);
     Q_EMIT lookingUp(host);
-    const Result<Ipv4Address, QString> address = co_await mEcho.vbGetHostByName(host);
+    const Result<IpAddress, QString> address = co_await mEcho.vbGetHostByName(host);
     if (!alive())
         co_return TraceEnd::OwnerGone;
     // Without an address there is nothing to trace: not the last target,

@@ -16,7 +16,7 @@ public:
     enum class End { Pending, Answered, TimedOut, Abandoned };
     struct Request
     {
-        Ipv4Address address;
+        IpAddress address;
         End end = End::Pending;
     };
 
@@ -26,7 +26,7 @@ public:
     }
 
     void ensureAccess() override { mReal.ensureAccess(); }
-    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+    QCoro::Task<std::optional<EchoReply>> sendEcho(IpAddress address, QByteArray data, std::uint8_t ttl,
                                                    std::chrono::milliseconds timeout, QObject* owner) override
     {
         const qsizetype index = requests.size();

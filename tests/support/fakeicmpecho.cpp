@@ -8,7 +8,7 @@ EchoReply FakeIcmpEcho::reply(const QString& address, std::uint32_t roundTripTim
                               std::uint8_t ttl, EchoStatus status)
 {
     EchoReply r;
-    r.address = Ipv4Address::parse(address).value_or(Ipv4Address());
+    r.address = IpAddress::parse(address).value_or(IpAddress());
     r.status = status;
     r.roundTripTime = roundTripTime;
     r.dataSize = dataSize;
@@ -22,7 +22,7 @@ void FakeIcmpEcho::ensureAccess()
         throw RuntimeError(70, QStringLiteral("Permission denied: this program may not send ICMP echo requests."));
 }
 
-QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
+QCoro::Task<std::optional<EchoReply>> FakeIcmpEcho::sendEcho(IpAddress address, QByteArray data,
                                                              std::uint8_t ttl, std::chrono::milliseconds timeout,
                                                              QObject* owner)
 {

@@ -14,7 +14,7 @@ class FakeIcmpEcho : public IcmpEcho
 public:
     struct Request
     {
-        Ipv4Address address;
+        IpAddress address;
         QByteArray data;
         std::uint8_t ttl;
         std::chrono::milliseconds timeout;
@@ -30,7 +30,7 @@ public:
                            std::uint8_t ttl = 64, EchoStatus status = EchoStatus::Success);
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+    QCoro::Task<std::optional<EchoReply>> sendEcho(IpAddress address, QByteArray data, std::uint8_t ttl,
                                                    std::chrono::milliseconds timeout, QObject* owner) override;
 
     std::deque<Answer> answers;

@@ -21,7 +21,24 @@ QCoro::Task<HostLookup> FakeResolver::lookupHost(QString name)
     co_return addresses;
 }
 
-QCoro::Task<QString> FakeResolver::lookupAddress(Ipv4Address address)
+QCoro::Task<AddressLookup> FakeResolver::lookupAddresses(QString name)
+{
+    lookups << name;
+    co_await QCoro::sleepFor(delays.value(name));
+    QList<IpAddress> ipv4;
+    QList<IpAddress> ipv6;
+    const QStringList texts = IpAddress::parse(name) ? QStringList{name} : hosts.value(name);
+    for (const QString& text : texts) {
+        if (const auto address = IpAddress::parse(text))
+            (address->isIpv4() ? ipv4 : ipv6) << *address;
+    }
+    ++answered;
+    if (ipv4.isEmpty() && ipv6.isEmpty())
+        co_return Failure{notFoundError};
+    co_return ipv4 + ipv6;
+}
+
+QCoro::Task<QString> FakeResolver::lookupAddress(IpAddress address)
 {
     lookups << address.toString();
     co_await QCoro::sleepFor(delays.value(address.toString()));

@@ -13,9 +13,11 @@ class FakeResolver : public Resolver
 {
 public:
     QCoro::Task<HostLookup> lookupHost(QString name) override;
-    QCoro::Task<QString> lookupAddress(Ipv4Address address) override;
+    QCoro::Task<AddressLookup> lookupAddresses(QString name) override;
+    QCoro::Task<QString> lookupAddress(IpAddress address) override;
 
-    // Name -> dotted addresses, in the order the look-up gives them.
+    // Name -> addresses of either family, in the order the look-up gives
+    // them; lookupHost() answers with the IPv4 ones.
     QMap<QString, QStringList> hosts{{QStringLiteral("localhost"), {QStringLiteral("127.0.0.1")}}};
     // Dotted address -> name.
     QMap<QString, QString> names;

@@ -29,4 +29,12 @@ QCoro::Task<Result<Ipv4Address, LookupError>> lookUpHost(Resolver& resolver, QSt
     co_return found->first();
 }
 
+QCoro::Task<Result<IpAddress, LookupError>> lookUpTarget(Resolver& resolver, QString host)
+{
+    const AddressLookup found = co_await resolver.lookupAddresses(std::move(host));
+    if (!found)
+        co_return Failure{found.error()};
+    co_return found->first();
+}
+
 } // namespace Echo

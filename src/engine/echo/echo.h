@@ -26,4 +26,9 @@ QCoro::Task<EchoReply> send(IcmpEcho& icmp, EchoRequest request, QObject* owner 
 // The address an echo to the host goes to: the first the resolver gives.
 QCoro::Task<Result<Ipv4Address, LookupError>> lookUpHost(Resolver& resolver, QString host);
 
+// The address an echo to the host goes to, of either family: a typed IPv6
+// literal as it is; for a name, its first IPv4 address, or its first IPv6
+// one when it has no IPv4 address.
+QCoro::Task<Result<IpAddress, LookupError>> lookUpTarget(Resolver& resolver, QString host);
+
 } // namespace Echo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipv4address.h"
+#include "core/ipaddress.h"
 #include "platform/icmp/icmpecho.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ inline constexpr std::chrono::milliseconds echoTimeout{2700};
 // its answer may take.
 struct EchoRequest
 {
-    Ipv4Address address;
+    IpAddress address;
     std::uint8_t ttl = 255;
     // At most IcmpEcho::MaxDataSize bytes; longer data comes back as
     // EchoStatus::PacketTooBig.

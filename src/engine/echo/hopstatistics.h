@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipv4address.h"
+#include "core/ipaddress.h"
 #include "platform/icmp/icmpecho.h"
 
 #include <QList>
@@ -37,7 +37,7 @@ public:
 
     // Who answered for this hop (the router whose time to live ran out, or
     // the target), each once, in the order first seen.
-    const QList<Ipv4Address>& addresses() const { return mAddresses; }
+    const QList<IpAddress>& addresses() const { return mAddresses; }
 
 private:
     int mSent = 0;
@@ -50,5 +50,5 @@ private:
     // squares that loses the deviation to rounding.
     double mMean = 0;
     double mSquares = 0;
-    QList<Ipv4Address> mAddresses;
+    QList<IpAddress> mAddresses;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipv4address.h"
+#include "core/ipaddress.h"
 #include "core/run.h"
 #include "engine/echo/echorequest.h"
 #include "engine/echo/hopstatistics.h"
@@ -17,7 +17,7 @@ class IcmpEcho;
 // A continuous trace: the hops to probe and how often.
 struct TraceRoundsRequest
 {
-    Ipv4Address target;
+    IpAddress target;
     // Each round probes every time to live from 1 to this.
     int hops = 0;
     QByteArray data;

@@ -190,7 +190,7 @@ void LinuxIcmpEcho::ensureAccess()
         ::close(fd);
 }
 
-QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address address, QByteArray data,
+QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(IpAddress address, QByteArray data,
                                                               std::uint8_t ttl, std::chrono::milliseconds timeout,
                                                               QObject* owner)
 {
@@ -218,7 +218,7 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(Ipv4Address addres
 
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
-    destination.sin_addr.s_addr = address.toNetworkOrder();
+    destination.sin_addr.s_addr = address.toIpv4().toNetworkOrder();
 
     QElapsedTimer clock;
     clock.start();

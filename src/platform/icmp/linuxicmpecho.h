@@ -24,7 +24,7 @@ public:
     static QString defaultHelperPath();
 
     void ensureAccess() override;
-    QCoro::Task<std::optional<EchoReply>> sendEcho(Ipv4Address address, QByteArray data, std::uint8_t ttl,
+    QCoro::Task<std::optional<EchoReply>> sendEcho(IpAddress address, QByteArray data, std::uint8_t ttl,
                                                    std::chrono::milliseconds timeout, QObject* owner) override;
 
 private:

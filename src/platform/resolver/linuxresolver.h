@@ -10,7 +10,8 @@ class LinuxResolver : public Resolver
 {
 public:
     QCoro::Task<HostLookup> lookupHost(QString name) override;
-    QCoro::Task<QString> lookupAddress(Ipv4Address address) override;
+    QCoro::Task<AddressLookup> lookupAddresses(QString name) override;
+    QCoro::Task<QString> lookupAddress(IpAddress address) override;
 
 private:
     // Receives QHostInfo's answers; it lives as long as the resolver, so

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipv4address.h"
+#include "core/ipaddress.h"
 #include "core/result.h"
 
 #include <QCoroTask>
@@ -19,7 +19,12 @@ enum class LookupError {
 // the resolver gives them, or why there are none.
 using HostLookup = Result<QList<Ipv4Address>, LookupError>;
 
-// Host names to IPv4 addresses and back, through the system's resolver.
+// The outcome of a look-up of both families: the IPv4 addresses, then the
+// IPv6 ones, each in the order the resolver gives them (never none), or why
+// there are none.
+using AddressLookup = Result<QList<IpAddress>, LookupError>;
+
+// Host names to addresses and back, through the system's resolver.
 class Resolver
 {
 public:
@@ -31,6 +36,11 @@ public:
     // LookupError::HostNotFound.
     virtual QCoro::Task<HostLookup> lookupHost(QString name) = 0;
 
+    // The addresses of both families of a name. An IPv4 address as above
+    // or an IPv6 literal (with its zone) is its own answer; neither is ever
+    // sent to a name server. LookupError::NoData when the name has neither.
+    virtual QCoro::Task<AddressLookup> lookupAddresses(QString name) = 0;
+
     // The name an address has (a reverse look-up); empty when it has none.
-    virtual QCoro::Task<QString> lookupAddress(Ipv4Address address) = 0;
+    virtual QCoro::Task<QString> lookupAddress(IpAddress address) = 0;
 };
