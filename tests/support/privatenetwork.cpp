@@ -6,7 +6,9 @@
 #include <cstring>
 #include <net/if.h>
 #include <sched.h>
+#include <cstdlib>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +64,26 @@ bool writeNetworkSetting(const QString& path, const QByteArray& value)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+}
+
+QString usePrivateHostsFile(const QByteArray& contents)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+        return systemError("unshare of the mount namespace");
+    // Mounts made here must not reach the namespace the test came from.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return systemError("making the mounts private");
+    char path[] = "/tmp/halvix-hosts-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return systemError("mkstemp");
+    const bool written = write(fd, contents.constData(), std::size_t(contents.size())) == contents.size();
+    close(fd);
+    const bool mounted = written && mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
+    const QString error = mounted ? QString() : systemError("bind-mounting the hosts file");
+    // The mount holds the file; its name is no longer needed.
+    unlink(path);
+    return error;
 }
 
 QString dropOutgoingTcp(quint16 port)

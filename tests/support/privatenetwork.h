@@ -22,6 +22,12 @@ bool writeNetworkSetting(const QString& path, const QByteArray& value);
 // empty text.
 QString dropOutgoingTcp(quint16 port);
 
+// Gives this process a mount namespace of its own in which /etc/hosts holds
+// the contents, so that the system's resolver answers the test's names from
+// it and no other process sees them. Call it after enterPrivateNetwork(),
+// while the process has one thread. Returns why it failed, or an empty text.
+QString usePrivateHostsFile(const QByteArray& contents);
+
 // The main() of a window test that runs in a private network: the process
 // enters it before Qt starts a thread.
 #define HALVIX_PRIVATE_NETWORK_MAIN(TestObject)                                                                   \
