@@ -47,7 +47,7 @@ QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 2>/dev/null || echo "netstat be
 # The address sweep beside fping, in a lab of its own (network namespaces
 # need root).
 if [ "$(id -u)" -eq 0 ]; then
-  cmake --build "$build" --target ipsweep icmphelper tracerounds
+  cmake --build "$build" --target ipsweep icmphelper tracerounds ipv6echo
   export HALVIX_LAB_PREFIX=hvxbench$$
   trap 'tests/lab/lab-down.sh >/dev/null' EXIT
   tests/lab/lab-up.sh >/dev/null
@@ -57,6 +57,8 @@ if [ "$(id -u)" -eq 0 ]; then
   QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/tracerounds" 3 20 2>/dev/null || true
   # The probe helper beside a ping socket and a raw socket of the process.
   tests/lab/lab-exec.sh "$build/bench/icmphelper" "$(cd "$build" && pwd)/halvix-icmp-helper" 1000 5 2>/dev/null || true
+  # Ping and trace over IPv6 beside ping -6 and traceroute -6.
+  QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/ipv6echo" 5 20 2>/dev/null || true
   tests/lab/lab-down.sh >/dev/null
   trap - EXIT
   unset HALVIX_LAB_PREFIX

@@ -90,6 +90,28 @@ private Q_SLOTS:
         QVERIFY(f->dialogs.messages.isEmpty());
     }
 
+    // A typed IPv6 literal is pinged over ICMPv6 and shown in its RFC 5952
+    // form, with the hop limit of the reply where the TTL stands.
+    void realEchoOfTheIpv6Loopback()
+    {
+        LinuxIcmpEcho echo;
+        requireEnvironment(Need::Icmp);
+        LinuxResolver resolver;
+        f->closeAll();
+        f->platform.echo = &echo;
+        f->platform.resolver = &resolver;
+        open();
+
+        p.ping(QStringLiteral("0:0::1"), QStringLiteral("2"));
+        finishRun();
+        const QStringList lines = p.lines();
+        QCOMPARE(lines.size(), 4);
+        static const QRegularExpression reply(QStringLiteral("^ Reply from ::1: Bytes = 32 RTT = \\d+ms TTL = 64$"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(reply.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+        QVERIFY(f->dialogs.messages.isEmpty());
+    }
+
     void repliesAndAverage_data()
     {
         QTest::addColumn<QList<int>>("times");

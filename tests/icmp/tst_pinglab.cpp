@@ -132,6 +132,28 @@ private Q_SLOTS:
                                          " Average Speed: 0."}));
     }
 
+    // The same over IPv6: the hop limit left after two routers, and the
+    // rejecting router's address unreachable as the IPv4 text.
+    void ipv6RepliesAndRejections_data() { socketKinds_data(); }
+    void ipv6RepliesAndRejections()
+    {
+        QFETCH(QString, pingGroupRange);
+        QVERIFY(Lab::setPingGroupRange(pingGroupRange));
+        p.ping(Lab::Ipv6::Target, QStringLiteral("2"), QStringLiteral("1000"));
+        finishRun();
+        QStringList lines = p.lines();
+        QCOMPARE(lines.size(), 4);
+        static const QRegularExpression reply(
+            QStringLiteral("^ Reply from fd00:200:3::2: Bytes = 1000 RTT = \\d+ms TTL = 62$"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(reply.match(lines[i]).hasMatch(), qPrintable(lines[i]));
+
+        p.ping(Lab::Ipv6::Rejected, QStringLiteral("2"));
+        finishRun();
+        QCOMPARE(p.lines(), (QStringList{"Destination Host Not Reachable", "Destination Host Not Reachable", "",
+                                         " Average Speed: 0."}));
+    }
+
     void nameLookUpStaysInTheLab()
     {
         // The client's resolv.conf names 127.0.0.1 in its own namespace,

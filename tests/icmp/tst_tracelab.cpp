@@ -3,7 +3,10 @@
 #include "platform/icmp/linuxicmpecho.h"
 #include "support/environment.h"
 #include "support/labtest.h"
+#include "sockets/frmportscanner.h"
 #include "support/windowfixture.h"
+
+#include <QLineEdit>
 
 #include <QElapsedTimer>
 
@@ -25,7 +28,10 @@ private Q_SLOTS:
     {
         requireEnvironment(Need::Lab);
         f = std::make_unique<WindowFixture>();
-        f->fakes.resolver.names = {{Lab::Router1, "router1.lab"}, {Lab::Router2, "router2.lab"}, {Lab::Target, "target.lab"}};
+        f->fakes.resolver.names = {{Lab::Router1, "router1.lab"},       {Lab::Router2, "router2.lab"},
+                                   {Lab::Target, "target.lab"},         {Lab::Ipv6::Router1, "router1.lab"},
+                                   {Lab::Ipv6::Router2, "router2.lab"}, {Lab::Ipv6::Target, "target.lab"}};
+        f->fakes.resolver.hosts.insert(QStringLiteral("target6.lab"), {Lab::Ipv6::Target});
         f->platform.echo = &echo;
         t.w = f->open<FrmTrace>(Tool::FrmTrace);
     }
@@ -50,6 +56,49 @@ private Q_SLOTS:
         QCOMPARE(t.status(), QStringLiteral("Resolving IP To Host Is Complete."));
         QCOMPARE(t.list()->topLevelItem(2)->text(1), t.ip());
         QVERIFY(f->dialogs.messages.isEmpty());
+    }
+
+    // Over IPv6 the hop limit rises by one as the time to live does: every
+    // hop in order by its IPv6 address, the target reached by a name that
+    // has no IPv4 address.
+    void threeIpv6RowsToTheTarget()
+    {
+        t.trace(QStringLiteral("target6.lab"), true);
+        finish();
+        const QStringList rows = t.rows();
+        QCOMPARE(rows.size(), 3);
+        const QStringList expected{" # 01|fd00:200:1::1|router1.lab|", " # 02|fd00:200:2::2|router2.lab|",
+                                   " # 03|fd00:200:3::2|target.lab|"};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(rows[i].startsWith(expected[i]), qPrintable(rows[i]));
+        QCOMPARE(t.ip(), Lab::Ipv6::Target);
+        QCOMPARE(t.status(), QStringLiteral("Resolving IP To Host Is Complete."));
+
+        // A double click hands the hop's IPv6 address to the port scanner.
+        f->registerTool<FrmPortScanner>(Tool::FrmPortScanner);
+        QTreeWidget* list = t.list();
+        const QRect rect = list->visualItemRect(list->topLevelItem(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_VERIFY(f->tools().find(Tool::FrmPortScanner));
+        auto* target = f->tools().find(Tool::FrmPortScanner)->findChild<QLineEdit*>(QStringLiteral("txtIP"));
+        QTRY_COMPARE(target->text(), Lab::Ipv6::Router2);
+    }
+
+    void aSilentIpv6RouterTimesOutAndTheTraceGoesOn()
+    {
+        QVERIFY(Lab::runScript(QStringLiteral("lab-switch.sh"), {"router2-silent", "on"}));
+        QElapsedTimer clock;
+        clock.start();
+        t.trace(Lab::Ipv6::Target);
+        finish();
+        QCOMPARE(t.status(), QStringLiteral("Trace Route has Completed"));
+        const QStringList rows = t.rows();
+        QCOMPARE(rows.size(), 3);
+        QVERIFY2(rows[0].startsWith(QLatin1String(" # 01|fd00:200:1::1||")), qPrintable(rows[0]));
+        QCOMPARE(rows[1], QStringLiteral(" # 02|Requested Timed Out||0"));
+        QVERIFY2(rows[2].startsWith(QLatin1String(" # 03|fd00:200:3::2||")), qPrintable(rows[2]));
+        QVERIFY2(clock.elapsed() >= EchoService::Timeout.count(), qPrintable(QString::number(clock.elapsed())));
     }
 
     void aSilentRouterTimesOutAndTheTraceGoesOn()

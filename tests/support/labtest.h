@@ -18,6 +18,17 @@ inline const QString Rejected = QStringLiteral("10.200.4.2");
 // Router 1 discards everything for it without an answer.
 inline const QString Silent = QStringLiteral("10.200.9.9");
 
+// The same hosts over IPv6: 10.200.n.x is fd00:200:n::x.
+namespace Ipv6 {
+inline const QString Router1 = QStringLiteral("fd00:200:1::1");
+inline const QString Router2 = QStringLiteral("fd00:200:2::2");
+inline const QString Target = QStringLiteral("fd00:200:3::2");
+// Router 2 answers everything for it with ICMPv6 address unreachable.
+inline const QString Rejected = QStringLiteral("fd00:200:4::2");
+// Router 1 discards everything for it without an answer.
+inline const QString Silent = QStringLiteral("fd00:200:9::9");
+} // namespace Ipv6
+
 // Empty when this process runs in the lab's client namespace, else why not.
 inline QString unavailableReason()
 {
