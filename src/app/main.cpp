@@ -1,4 +1,5 @@
 #include "app/selftest.h"
+#include "cli/commandline.h"
 #include "core/version.h"
 #include "shell/frmmain.h"
 #include "platform/linuxplatform.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char* argv[])
 {
+    // "halvix ping HOST" and the like run without a display.
+    if (CommandLine::wanted(argc, argv))
+        return CommandLine::run(argc, argv);
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(HALVIX_APPLICATION_NAME));
     QCoreApplication::setApplicationName(QStringLiteral(HALVIX_APPLICATION_NAME));

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "cli/command.h"
+
+// halvix resolve NAME|ADDRESS
+Command resolveCommand();
