@@ -1,0 +1,6 @@
+#pragma once
+
+#include "cli/command.h"
+
+// halvix whois DOMAIN [--server S]
+Command whoisCommand();
