@@ -17,6 +17,8 @@ public:
     // "0" for a counter the kernel does not keep.
     QString value(const QString& name) const { return mValues.value(name, QStringLiteral("0")); }
     qsizetype size() const { return mValues.size(); }
+    // Every counter by name, in no order.
+    const QHash<QString, QString>& all() const { return mValues; }
 
     friend bool operator==(const MibCounters&, const MibCounters&) = default;
 
