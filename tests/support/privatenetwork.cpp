@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,22 +69,31 @@ bool writeNetworkSetting(const QString& path, const QByteArray& value)
 
 QString usePrivateHostsFile(const QByteArray& contents)
 {
+    return usePrivateSystemFiles({{QStringLiteral("/etc/hosts"), contents}});
+}
+
+QString usePrivateSystemFiles(const QList<std::pair<QString, QByteArray>>& files)
+{
     if (unshare(CLONE_NEWNS) != 0)
         return systemError("unshare of the mount namespace");
     // Mounts made here must not reach the namespace the test came from.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return systemError("making the mounts private");
-    char path[] = "/tmp/halvix-hosts-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return systemError("mkstemp");
-    const bool written = write(fd, contents.constData(), std::size_t(contents.size())) == contents.size();
-    close(fd);
-    const bool mounted = written && mount(path, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
-    const QString error = mounted ? QString() : systemError("bind-mounting the hosts file");
-    // The mount holds the file; its name is no longer needed.
-    unlink(path);
-    return error;
+    for (const auto& [target, contents] : files) {
+        char path[] = "/tmp/halvix-file-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0)
+            return systemError("mkstemp");
+        const bool written = write(fd, contents.constData(), std::size_t(contents.size())) == contents.size();
+        fchmod(fd, 0644);
+        close(fd);
+        const bool mounted = written && mount(path, target.toLocal8Bit().constData(), nullptr, MS_BIND, nullptr) == 0;
+        // The mount holds the file; its name is no longer needed.
+        unlink(path);
+        if (!mounted)
+            return systemError("bind-mounting a private system file");
+    }
+    return QString();
 }
 
 QString dropOutgoingTcp(quint16 port)

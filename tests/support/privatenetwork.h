@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <utility>
 
 // Moves this process into a network namespace of its own, with only the
 // loopback interface, and brings lo up: the tests then connect to ports they
@@ -27,6 +30,10 @@ QString dropOutgoingTcp(quint16 port);
 // it and no other process sees them. Call it after enterPrivateNetwork(),
 // while the process has one thread. Returns why it failed, or an empty text.
 QString usePrivateHostsFile(const QByteArray& contents);
+
+// The same for any system files, each path given its contents ("/etc/hosts",
+// "/etc/resolv.conf"); the processes the test starts see them too.
+QString usePrivateSystemFiles(const QList<std::pair<QString, QByteArray>>& files);
 
 // The main() of a window test that runs in a private network: the process
 // enters it before Qt starts a thread.
