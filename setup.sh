@@ -16,6 +16,7 @@ packages=(
   librsvg2-bin
   desktop-file-utils appstream libglib2.0-bin
   dpkg-dev libcap2-bin libcap-dev file
+  groff-base
   dnsmasq-base fping
   dbus-daemon
   tzdata

@@ -17,7 +17,8 @@ for f in bin/halvix libexec/halvix/halvix-icmp-helper \
          share/halvix/Sounds/startup.wav share/halvix/Sounds/shutdown.wav \
          share/icons/hicolor/scalable/apps/halvix.svg \
          share/applications/halvix.desktop \
-         share/metainfo/org.example.halvix.metainfo.xml; do
+         share/metainfo/org.example.halvix.metainfo.xml \
+         share/man/man1/halvix.1 share/bash-completion/completions/halvix; do
   [ -f "$usr/$f" ] || fail "missing $f"
 done
 [ -x "$usr/bin/halvix" ] || fail "bin/halvix is not executable"
@@ -35,6 +36,18 @@ done
 [ "$(ls -A "$root")" = usr ] || fail "installed outside the prefix: $(ls -A "$root")"
 
 desktop-file-validate "$usr/share/applications/halvix.desktop"
+
+# The manual page reads without a warning; the completion loads and offers
+# the commands.
+warnings=$(groff -man -ww -z "$usr/share/man/man1/halvix.1" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about halvix.1: $warnings"
+completion=$(bash -c 'source "$1"; complete -p halvix; COMP_WORDS=(halvix sw); COMP_CWORD=1; _halvix; echo "${COMPREPLY[*]}"' _ \
+  "$usr/share/bash-completion/completions/halvix")
+echo "$completion" | grep -q -- '-F _halvix halvix' || fail "the completion does not register: $completion"
+echo "$completion" | grep -qx 'sweep' || fail "the completion does not offer sweep: $completion"
+# The installed command line runs without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/halvix" calc 10.0.0.0/8 --json | grep -q '"addresses": "16777216"' ||
+  fail "halvix calc does not run without a display"
 appstreamcli validate --no-net "$usr/share/metainfo/org.example.halvix.metainfo.xml" >/dev/null ||
   appstreamcli validate --no-net "$usr/share/metainfo/org.example.halvix.metainfo.xml"
 grep -q '<release version="2.35"' "$usr/share/metainfo/org.example.halvix.metainfo.xml" || fail "release 2.35 missing"
