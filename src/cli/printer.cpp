@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -22,6 +21,12 @@ void Printer::document(const QJsonValue& value, const QString& text)
     }
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     write(mOut, document.toJson(QJsonDocument::Indented));
+}
+
+void Printer::jsonText(const QByteArray& document)
+{
+    if (json())
+        write(mOut, document);
 }
 
 void Printer::note(const QString& text)
@@ -49,7 +54,9 @@ QString Printer::table(const QStringList& headers, const QList<QStringList>& row
             const bool last = column == headers.size() - 1;
             text += last ? cells.value(column) : cells.value(column).leftJustified(widths[column] + 2);
         }
-        return text.trimmed().isEmpty() ? QString() : QString(text).remove(QRegularExpression(QStringLiteral("\\s+$")));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
     };
     QStringList lines{line(headers)};
     for (const QStringList& row : rows)

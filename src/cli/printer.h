@@ -30,6 +30,9 @@ public:
     void record(const QJsonObject& object, const QString& text);
     // The command's one document: the value as JSON, or the text.
     void document(const QJsonValue& value, const QString& text);
+    // A JSON document written by the command itself, for a table too large
+    // to build as QJsonObjects first; nothing in text form.
+    void jsonText(const QByteArray& json);
     // A line for a person only (a heading, a summary in text form).
     void note(const QString& text);
     // "halvix: " and the message, on standard error.

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
 
 Ipv4Address Ipv4Address::fromNetworkOrder(quint32 value)
 {
@@ -18,8 +19,16 @@ quint32 Ipv4Address::toNetworkOrder() const
 
 QString Ipv4Address::toString() const
 {
-    const auto o = octets();
-    return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
+    // Tables print tens of thousands of these: no format string parsed
+    // four times over.
+    char text[16];
+    char* end = text;
+    for (const std::uint8_t octet : octets()) {
+        if (end != text)
+            *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, octet).ptr;
+    }
+    return QString::fromLatin1(text, end - text);
 }
 
 std::optional<Ipv4Address> Ipv4Address::parse(const QString& text)
