@@ -59,6 +59,9 @@ if [ "$(id -u)" -eq 0 ]; then
   tests/lab/lab-exec.sh "$build/bench/icmphelper" "$(cd "$build" && pwd)/halvix-icmp-helper" 1000 5 2>/dev/null || true
   # Ping and trace over IPv6 beside ping -6 and traceroute -6.
   QT_QPA_PLATFORM=offscreen tests/lab/lab-exec.sh "$build/bench/ipv6echo" 5 20 2>/dev/null || true
+  # The command line's sweep beside fping -g.
+  cmake --build "$build" --target halvix halvix-icmp-helper
+  tests/lab/lab-exec.sh bench/commandsweep.sh "$build" 5 || true
   tests/lab/lab-down.sh >/dev/null
   trap - EXIT
   unset HALVIX_LAB_PREFIX
@@ -67,3 +70,7 @@ fi
 # The full loopback port scan beside its floor and nmap -sT, in a private
 # network namespace.
 bench/portscan.sh "$build" 5
+
+# The command line beside ping, nmap -sT and ss -tan4 (20,000 sockets).
+cmake --build "$build" --target halvix halvix-icmp-helper
+bench/commandline.sh "$build" 5
