@@ -21,29 +21,29 @@ install_peer nmap nmap
 install_peer ping iputils-ping
 install_peer fping fping
 
-# Seconds of one command, start to exit.
-export -f 2>/dev/null || true
-timed='t() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s%N); awk -v ns=$((e - s)) "BEGIN { printf \"%.4f\", ns / 1e9 }"; }
-median() { sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }"; }'
+# compare LABEL OURS... -- THEIRS...: both commands alternately, start to
+# exit, each run and the medians.
+functions='
+seconds() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s%N); awk -v ns=$((e - s)) "BEGIN { printf \"%.4f\", ns / 1e9 }"; }
+median() { sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }"; }
+compare() {
+  local label=$1; shift
+  local ours=() theirs=() split
+  for ((split = 1; split <= $#; split++)); do [ "${!split}" = -- ] && break; done
+  local first=("${@:1:split-1}") second=("${@:split+1}")
+  for run in $(seq "$runs"); do
+    ours+=("$(seconds "${first[@]}")")
+    theirs+=("$(seconds "${second[@]}")")
+    echo "$label, run $run: ${first[0]##*/} ${ours[-1]} s, ${second[0]} ${theirs[-1]} s"
+  done
+  echo "$label, median of $runs: ${first[*]##*/} $(printf "%s\n" "${ours[@]}" | median) s, ${second[*]} $(printf "%s\n" "${theirs[@]}" | median) s"
+}'
 
-exec unshare "${unshare_args[@]}" bash -euo pipefail -c "$timed"'
+exec unshare "${unshare_args[@]}" bash -euo pipefail -c "$functions"'
 build="$1"; runs="$2"; here="$3"
 ip link set lo up
-ours=(); theirs=()
-for run in $(seq "$runs"); do
-  ours+=("$(t "$build/halvix" ping 127.0.0.1 -c 1)")
-  theirs+=("$(t ping -c 1 127.0.0.1)")
-  echo "ping -c 1, run $run: halvix ${ours[-1]} s, ping ${theirs[-1]} s"
-done
-echo "ping -c 1 start to exit, median of $runs: halvix $(printf "%s\n" "${ours[@]}" | median) s, ping $(printf "%s\n" "${theirs[@]}" | median) s"
-
-ours=(); theirs=()
-for run in $(seq "$runs"); do
-  ours+=("$(t "$build/halvix" scan 127.0.0.1)")
-  theirs+=("$(t nmap -sT -p1-65535 -T5 --max-retries 0 -n 127.0.0.1)")
-  echo "full loopback scan, run $run: halvix scan ${ours[-1]} s, nmap -sT ${theirs[-1]} s"
-done
-echo "full loopback scan, median of $runs: halvix scan $(printf "%s\n" "${ours[@]}" | median) s, nmap -sT $(printf "%s\n" "${theirs[@]}" | median) s"
+compare "ping -c 1 start to exit" "$build/halvix" ping 127.0.0.1 -c 1 -- ping -c 1 127.0.0.1
+compare "full loopback scan" "$build/halvix" scan 127.0.0.1 -- nmap -sT -p1-65535 -T5 --max-retries 0 -n 127.0.0.1
 
 # 10,000 connections from two holders of 10,000 sockets each, so that no
 # process passes a descriptor limit of 20,000.
@@ -52,12 +52,6 @@ python3 "$here/holdsockets.py" 5000 2345 & first=$!
 python3 "$here/holdsockets.py" 5000 2346 & second=$!
 until [ "$(ss -tan4 state established | wc -l)" -gt 20000 ]; do sleep 0.2; done
 echo "sockets: $(ss -tan4 | tail -n +2 | wc -l)"
-ours=(); theirs=()
-for run in $(seq "$runs"); do
-  ours+=("$(t "$build/halvix" connections --json)")
-  theirs+=("$(t ss -tan4)")
-  echo "20,000 sockets, run $run: halvix connections --json ${ours[-1]} s, ss -tan4 ${theirs[-1]} s"
-done
-echo "20,000 sockets, median of $runs: halvix connections --json $(printf "%s\n" "${ours[@]}" | median) s, ss -tan4 $(printf "%s\n" "${theirs[@]}" | median) s"
+compare "20,000 sockets" "$build/halvix" connections --json -- ss -tan4
 kill "$first" "$second"
 ' commandline "$build" "$runs" "$here"

@@ -1,10 +1,10 @@
 #include "cli/onlinecommand.h"
 
+#include "cli/echoaccess.h"
 #include "cli/exitcode.h"
 #include "cli/interrupt.h"
 #include "cli/printer.h"
 #include "cli/statusname.h"
-#include "core/runtimeerror.h"
 #include "engine/echo/listcheckrun.h"
 #include "icmp/echostatustext.h"
 #include "icmp/hostlist.h"
@@ -53,12 +53,8 @@ QCoro::Task<int> run(const CommandContext& context)
     }
     LinuxIcmpEcho echo;
     LinuxResolver resolver;
-    try {
-        echo.ensureAccess();
-    } catch (const RuntimeError& failure) {
-        context.out.error(failure.description());
+    if (!echoAllowed(context, echo))
         co_return ExitNoPrivilege;
-    }
     Platform platform;
     platform.echo = &echo;
     platform.resolver = &resolver;

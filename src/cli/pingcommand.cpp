@@ -1,10 +1,10 @@
 #include "cli/pingcommand.h"
 
+#include "cli/echoaccess.h"
 #include "cli/exitcode.h"
 #include "cli/interrupt.h"
 #include "cli/printer.h"
 #include "cli/statusname.h"
-#include "core/runtimeerror.h"
 #include "engine/echo/echo.h"
 #include "icmp/echostatustext.h"
 #include "platform/icmp/linuxicmpecho.h"
@@ -119,18 +119,12 @@ QCoro::Task<int> run(const CommandContext& context)
                 .arg(IcmpEcho::MaxDataSize));
 
     LinuxIcmpEcho icmp;
-    try {
-        icmp.ensureAccess();
-    } catch (const RuntimeError& error) {
-        context.out.error(error.description());
+    if (!echoAllowed(context, icmp))
         co_return ExitNoPrivilege;
-    }
     LinuxResolver resolver;
-    const Result<IpAddress, LookupError> target = co_await Echo::lookUpTarget(resolver, host);
-    if (!target) {
-        context.out.error(QStringLiteral("%1: host not found").arg(host));
+    const std::optional<IpAddress> target = co_await echoTarget(context, resolver, host);
+    if (!target)
         co_return ExitNothingFound;
-    }
 
     EchoRequest request;
     request.address = *target;

@@ -1,10 +1,10 @@
 #include "cli/sweepcommand.h"
 
+#include "cli/echoaccess.h"
 #include "cli/exitcode.h"
 #include "cli/interrupt.h"
 #include "cli/printer.h"
 #include "core/ipv4address.h"
-#include "core/runtimeerror.h"
 #include "engine/echo/sweeprun.h"
 #include "platform/icmp/linuxicmpecho.h"
 #include "platform/resolver/linuxresolver.h"
@@ -203,12 +203,8 @@ QCoro::Task<int> run(const CommandContext& context)
     if (!blocks)
         co_return context.usageError(QStringLiteral("\"%1\" is no range A.B.C.X-Y or network A.B.C.D/16 to /32").arg(text));
     Sweep sweep(context, context.arguments.isSet(namesOption));
-    try {
-        sweep.echo().ensureAccess();
-    } catch (const RuntimeError& error) {
-        context.out.error(error.description());
+    if (!echoAllowed(context, sweep.echo()))
         co_return ExitNoPrivilege;
-    }
     QObject::connect(&context.interrupt, &Interrupt::interrupted, &sweep, &Sweep::stop);
     QElapsedTimer clock;
     clock.start();

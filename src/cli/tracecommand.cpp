@@ -1,10 +1,10 @@
 #include "cli/tracecommand.h"
 
+#include "cli/echoaccess.h"
 #include "cli/exitcode.h"
 #include "cli/interrupt.h"
 #include "cli/printer.h"
 #include "cli/statusname.h"
-#include "core/runtimeerror.h"
 #include "engine/echo/echo.h"
 #include "engine/echo/traceroundsrun.h"
 #include "icmp/echostatustext.h"
@@ -171,18 +171,12 @@ QCoro::Task<int> run(const CommandContext& context)
         co_return context.usageError(QStringLiteral("--max-hops from 1 to 255, --repeat from 0"));
 
     LinuxIcmpEcho icmp;
-    try {
-        icmp.ensureAccess();
-    } catch (const RuntimeError& error) {
-        context.out.error(error.description());
+    if (!echoAllowed(context, icmp))
         co_return ExitNoPrivilege;
-    }
     LinuxResolver resolver;
-    const Result<IpAddress, LookupError> target = co_await Echo::lookUpTarget(resolver, host);
-    if (!target) {
-        context.out.error(QStringLiteral("%1: host not found").arg(host));
+    const std::optional<IpAddress> target = co_await echoTarget(context, resolver, host);
+    if (!target)
         co_return ExitNothingFound;
-    }
     context.out.note(QStringLiteral("Tracing route to %1 [%2], at most %3 hops:")
                          .arg(host, target->toString())
                          .arg(maxHops));
