@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -87,13 +88,17 @@ Failure<SocketFault> failed(SocketError error)
 
 // A peer's address as RemoteHost shows it. A socket of both families sees an
 // IPv4 peer as an IPv4-mapped IPv6 address, which is shown as the IPv4
-// address it carries, as an IPv4 socket shows it.
+// address it carries, as an IPv4 socket shows it. Once per datagram: no
+// text is parsed.
 QString peerText(const QHostAddress& address)
 {
-    const QString text = address.toString();
-    if (const std::optional<IpAddress> parsed = IpAddress::parse(text))
-        return parsed->unmapped().toString();
-    return text;
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address.toString();
+    const Q_IPV6ADDR value = address.toIPv6Address();
+    IpAddress::Ipv6Bytes bytes;
+    std::copy(std::begin(value.c), std::end(value.c), bytes.begin());
+    const IpAddress peer = IpAddress::fromIpv6(bytes).unmapped();
+    return peer.isIpv4() ? peer.toString() : address.toString();
 }
 
 // The local port of a connected socket of either family.
