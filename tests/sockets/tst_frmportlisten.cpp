@@ -35,18 +35,21 @@ bool isStamp(const QString& text)
 }
 
 // How many connections wait in the kernel's accept queue of the TCP socket
-// listening on the port (the receive-queue column of a listening socket).
+// listening on the port (the receive-queue column of a listening socket). A
+// socket of both families is listed with the IPv6 sockets.
 int acceptQueueLength(quint16 port)
 {
-    QFile file(QStringLiteral("/proc/net/tcp"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
     const QByteArray local = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    file.readLine();
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-        if (fields.size() > 4 && fields[3] == "0A" && fields[1].endsWith(":" + local))
-            return fields[4].split(':').value(1).toInt(nullptr, 16);
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() > 4 && fields[3] == "0A" && fields[1].endsWith(":" + local))
+                return fields[4].split(':').value(1).toInt(nullptr, 16);
+        }
     }
     return -1;
 }
@@ -222,6 +225,55 @@ private Q_SLOTS:
         const QString prefix = QStringLiteral(" - ") + shown + QStringLiteral(" - ");
         QVERIFY2(line.startsWith(prefix), qPrintable(line));
         QVERIFY2(isStamp(line.mid(prefix.size())), qPrintable(line));
+    }
+
+    // One listening socket takes IPv6 and IPv4 callers alike; the socket
+    // names an IPv4 caller in IPv4 text.
+    void logsCallersOfBothFamilies_data()
+    {
+        QTest::addColumn<QByteArray>("protocol");
+        QTest::newRow("TCP") << QByteArray("optTCP");
+        QTest::newRow("UDP") << QByteArray("optUDP");
+    }
+    void logsCallersOfBothFamilies()
+    {
+        QFETCH(QByteArray, protocol);
+        listenOn(protocol.constData(), QStringLiteral("1979"));
+        QVERIFY(listening());
+        auto* ws1 = child<EventSocket>(w, QStringLiteral("ws1"));
+        QStringList callers;
+        const auto note = [&] { callers << ws1->RemoteHost(); };
+        connect(ws1, &EventSocket::ConnectionRequest, this, note);
+        connect(ws1, &EventSocket::DataArrival, this, note);
+
+        const QHostAddress from[] = {QHostAddress(QHostAddress::LocalHostIPv6), QHostAddress(QHostAddress::LocalHost)};
+        for (const QHostAddress& address : from) {
+            if (protocol == "optTCP") {
+                QTcpSocket client;
+                QSignalSpy closed(&client, &QTcpSocket::disconnected);
+                client.connectToHost(address, 1979);
+                QVERIFY(client.waitForConnected(5000));
+                QTRY_COMPARE(closed.count(), 1);
+            } else {
+                QUdpSocket sender;
+                QCOMPARE(sender.writeDatagram("from " + address.toString().toLatin1(), address, 1979),
+                         qint64(5 + address.toString().size()));
+            }
+            QTRY_COMPARE(callers.size(), int(&address - from) + 1);
+        }
+        QCOMPARE(callers, (QStringList{QStringLiteral("::1"), QStringLiteral("127.0.0.1")}));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 3);
+        if (protocol == "optTCP") {
+            QVERIFY(lines[1].startsWith(QLatin1String("Connection - ")));
+            QVERIFY(lines[2].startsWith(QLatin1String("Connection - ")));
+        } else {
+            QVERIFY(lines[1].startsWith(QLatin1String(" - from ::1 - ")));
+            QVERIFY(lines[2].startsWith(QLatin1String(" - from 127.0.0.1 - ")));
+        }
+        if (protocol == "optTCP")
+            QCOMPARE(acceptQueueLength(1979), 0);
+        QVERIFY(listening());
     }
 
     void stopKeepsTheLogAndListenStartsAnew()

@@ -90,14 +90,15 @@ private:
     QUdpSocket mForger;
 };
 
-// A whois server on a free port of 127.0.0.1: it takes one request line and
-// answers with the pieces, one at a time, then closes.
+// A whois server on a free port of 127.0.0.1 (or the address given): it
+// takes one request line and answers with the pieces, one at a time, then
+// closes.
 class LocalWhoisServer : public QObject
 {
 public:
-    LocalWhoisServer()
+    explicit LocalWhoisServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
     {
-        mServer.listen(QHostAddress::LocalHost);
+        mServer.listen(address);
         connect(&mServer, &QTcpServer::newConnection, this, [this] {
             QTcpSocket* client = mServer.nextPendingConnection();
             client->setParent(this);
@@ -282,6 +283,7 @@ private Q_SLOTS:
         trServer = std::make_unique<LocalWhoisServer>();
         responder = std::make_unique<Responder>();
         f->fakes.nameServers.servers = {QStringLiteral("127.0.0.1")};
+        f->fakes.resolver.hosts.insert(QStringLiteral("dns6.test"), {QStringLiteral("::1")});
     }
     void cleanup()
     {
@@ -362,6 +364,7 @@ private Q_SLOTS:
         QTest::newRow("wrong identifier first") << "127.0.0.2" << "127.0.0.2" << false << true;
         QTest::newRow("forged by another sender first") << "127.0.0.2" << "127.0.0.2" << true << false;
         QTest::newRow("over IPv6") << "::1" << "::1" << false << true;
+        QTest::newRow("over IPv6, by a name with no IPv4 address") << "dns6.test" << "::1" << false << true;
     }
     void takesOnlyTheAnswerToItsQuery()
     {
@@ -572,6 +575,30 @@ private Q_SLOTS:
         QVERIFY(other->received.isEmpty());
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(mxLines().isEmpty());
+    }
+
+    // A whois server reached over IPv6: by its literal, or by a name that
+    // has no IPv4 address. The server listens on ::1 alone.
+    void whoisOverIpv6_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("IPv6 literal") << "::1";
+        QTest::newRow("name with IPv6 alone") << "whois6.test";
+    }
+    void whoisOverIpv6()
+    {
+        requireEnvironment(Need::PrivateNetwork);
+        QFETCH(QString, server);
+        LocalWhoisServer ipv6Server{QHostAddress(QHostAddress::LocalHostIPv6)};
+        f->fakes.resolver.hosts.insert(QStringLiteral("whois6.test"), {QStringLiteral("::1")});
+        f->fakes.nameServers.servers.clear();
+        open();
+        w->setWhoisServers({server, ipv6Server.port()}, {server, ipv6Server.port()});
+        search()->setText(QStringLiteral("abc.de"));
+        QTest::mouseClick(lookupButton(), Qt::LeftButton);
+        QTRY_COMPARE(response()->toPlainText(), QStringLiteral("Domain Name: ABC.DE\n"));
+        QCOMPARE(ipv6Server.received, QByteArray("abc.de\r\n"));
+        QVERIFY(generalServer->received.isEmpty());
     }
 
     void failedWhoisSaysWhyAndRestoresThePointer_data()

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-TcpConnector::Id FakeTcpConnector::start(Ipv4Address address, quint16 port, Callback callback, int timeLimit)
+TcpConnector::Id FakeTcpConnector::start(IpAddress address, quint16 port, Callback callback, int timeLimit)
 {
     const Id id = ++mLastId;
     const Answer scripted = answers.value(port, defaultAnswer);
     attempts.append({address, port, timeLimit});
-    mPending.insert(id, {port, scripted, std::move(callback)});
+    mPending.insert(id, {port, address.family(), scripted, std::move(callback)});
     QTimer::singleShot(scripted == Answer::TimedOut ? timeLimit : 0, this, [this, id] { answer(id); });
     return id;
 }
@@ -32,7 +32,8 @@ void FakeTcpConnector::answer(Id id)
     mPending.erase(found);
     switch (pending.answer) {
     case Answer::Connected: {
-        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int family = pending.family == IpAddress::Family::Ipv4 ? AF_INET : AF_INET6;
+        const int socket = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (socket < 0)
             pending.callback(-1, errno);
         else

@@ -10,8 +10,8 @@
 // records them. Every answer comes from the event loop, never inside
 // start(), as the real connector's do: a time-out once the attempt's time
 // limit has passed, every other answer on the next pass. A connected attempt
-// hands its callback a fresh TCP socket (never connected), which the callback
-// then owns.
+// hands its callback a fresh TCP socket of the address's family (never
+// connected), which the callback then owns.
 class FakeTcpConnector : public QObject, public TcpConnector
 {
 public:
@@ -19,12 +19,12 @@ public:
 
     struct Attempt
     {
-        Ipv4Address address;
+        IpAddress address;
         quint16 port = 0;
         int timeLimit = 0;
     };
 
-    Id start(Ipv4Address address, quint16 port, Callback callback, int timeLimit = connectTimeLimit) override;
+    Id start(IpAddress address, quint16 port, Callback callback, int timeLimit = connectTimeLimit) override;
     void cancel(Id id) override;
 
     // Attempts started and not yet answered or cancelled.
@@ -44,6 +44,7 @@ private:
     struct Pending
     {
         quint16 port = 0;
+        IpAddress::Family family = IpAddress::Family::Ipv4;
         Answer answer = Answer::Refused;
         Callback callback;
     };

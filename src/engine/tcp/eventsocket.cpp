@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -85,6 +86,32 @@ Failure<SocketFault> failed(SocketError error)
     return Failure{SocketFault(error)};
 }
 
+// A peer's address as RemoteHost shows it. A socket of both families sees an
+// IPv4 peer as an IPv4-mapped IPv6 address, which is shown as the IPv4
+// address it carries, as an IPv4 socket shows it. Once per datagram: no
+// text is parsed.
+QString peerText(const QHostAddress& address)
+{
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address.toString();
+    const Q_IPV6ADDR value = address.toIPv6Address();
+    IpAddress::Ipv6Bytes bytes;
+    std::copy(std::begin(value.c), std::end(value.c), bytes.begin());
+    const IpAddress peer = IpAddress::fromIpv6(bytes).unmapped();
+    return peer.isIpv4() ? peer.toString() : address.toString();
+}
+
+// The local port of a connected socket of either family.
+quint16 localPortOf(int socket)
+{
+    sockaddr_storage local{};
+    socklen_t localSize = sizeof local;
+    getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localSize);
+    if (local.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+}
+
 } // namespace
 
 EventSocket::EventSocket(TcpConnector& connector, Resolver& resolver, int index, QObject* parent)
@@ -139,7 +166,7 @@ Result<void, SocketFault> EventSocket::Connect(std::optional<QString> host, std:
     const QScopedValueRollback inCall(mInCall, true);
     if (mRemotePort < 0 || mRemotePort > 65535) {
         failAttempt(SocketFault(SocketError::RemotePortOutOfRange));
-    } else if (const std::optional<Ipv4Address> address = numericRemoteHost()) {
+    } else if (const std::optional<IpAddress> address = numericRemoteHost()) {
         startAttempt(*address);
     } else {
         mState = SocketState::ResolvingHost;
@@ -148,12 +175,12 @@ Result<void, SocketFault> EventSocket::Connect(std::optional<QString> host, std:
     return {};
 }
 
-std::optional<Ipv4Address> EventSocket::numericRemoteHost()
+std::optional<IpAddress> EventSocket::numericRemoteHost()
 {
     if (!mHostParsed || mRemoteHost != mParsedHost) {
         mHostParsed = true;
         mParsedHost = mRemoteHost;
-        mParsedAddress = Ipv4Address::parse(mRemoteHost);
+        mParsedAddress = IpAddress::parse(mRemoteHost);
     }
     return mParsedAddress;
 }
@@ -161,7 +188,8 @@ std::optional<Ipv4Address> EventSocket::numericRemoteHost()
 QCoro::Task<> EventSocket::resolveAndConnect(quint64 generation)
 {
     QPointer self(this);
-    const HostLookup found = co_await mResolver.lookupHost(mRemoteHost);
+    // IPv4 addresses come first: a name with one connects as it always did.
+    const AddressLookup found = co_await mResolver.lookupAddresses(mRemoteHost);
     // Closed, connected anew or destroyed during the look-up: its answer
     // belongs to no attempt any more.
     if (!self || generation != mGeneration)
@@ -173,7 +201,7 @@ QCoro::Task<> EventSocket::resolveAndConnect(quint64 generation)
     startAttempt(found->first());
 }
 
-void EventSocket::startAttempt(Ipv4Address address)
+void EventSocket::startAttempt(IpAddress address)
 {
     mState = SocketState::Connecting;
     mAttempt = mConnector.start(
@@ -195,9 +223,7 @@ void EventSocket::onAttemptEnded(int socket, int error)
         failAttempt(connectFault(error));
         return;
     }
-    sockaddr_in local{};
-    socklen_t localSize = sizeof local;
-    getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localSize);
+    const quint16 localPort = localPortOf(socket);
     // Qt takes the connection over for the data, the peer's close and
     // errors after the connect.
     QTcpSocket* tcp = tcpSocket();
@@ -209,7 +235,7 @@ void EventSocket::onAttemptEnded(int socket, int error)
     mAttemptPending = false;
     mState = SocketState::Connected;
     mReceived = 0;
-    mLocalPort = ntohs(local.sin_port);
+    mLocalPort = localPort;
     post([this] { Q_EMIT Connected(mIndex); });
 }
 
@@ -303,9 +329,23 @@ Result<void, SocketFault> EventSocket::Listen()
     if (mLocalPort < 0 || mLocalPort > 65535)
         return failed(SocketError::LocalPortOutOfRange);
     ++mGeneration;
+    // QHostAddress::Any is one IPv6 socket with IPV6_V6ONLY off: IPv4 callers
+    // reach it too, as IPv4-mapped addresses. On a kernel without IPv6
+    // (socket() fails with EAFNOSUPPORT) Qt makes it an IPv4 socket by
+    // itself. Where it cannot listen otherwise (the port held for IPv6 alone,
+    // or for IPv4), the socket is IPv4 alone, as it always was, and its
+    // failure is the one reported: IPv4 listens, and fails, where and as it
+    // did.
+    const QHostAddress families[] = {QHostAddress::Any, QHostAddress::AnyIPv4};
     if (mProtocol == SocketProtocol::Tcp) {
-        auto* server = new QTcpServer(this);
-        if (!server->listen(QHostAddress::AnyIPv4, quint16(mLocalPort))) {
+        QTcpServer* server = nullptr;
+        for (const QHostAddress& family : families) {
+            delete server;
+            server = new QTcpServer(this);
+            if (server->listen(family, quint16(mLocalPort)))
+                break;
+        }
+        if (!server->isListening()) {
             const SocketFault failure = qtFault(server->serverError(), server->errorString());
             delete server;
             return Failure{failure};
@@ -315,8 +355,14 @@ Result<void, SocketFault> EventSocket::Listen()
         mLocalPort = mServer->serverPort();
         mState = SocketState::Listening;
     } else {
-        auto* udp = new QUdpSocket(this);
-        if (!udp->bind(QHostAddress::AnyIPv4, quint16(mLocalPort))) {
+        QUdpSocket* udp = nullptr;
+        for (const QHostAddress& family : families) {
+            delete udp;
+            udp = new QUdpSocket(this);
+            if (udp->bind(family, quint16(mLocalPort)))
+                break;
+        }
+        if (udp->state() != QAbstractSocket::BoundState) {
             const SocketFault failure = qtFault(udp->error(), udp->errorString());
             delete udp;
             return Failure{failure};
@@ -338,11 +384,17 @@ void EventSocket::onNewConnection()
         if (!request)
             break;
         const qintptr requestID = request->socketDescriptor();
+        const QString caller = peerText(request->peerAddress());
+        const quint16 callerPort = request->peerPort();
         // Nothing accepts a request, so the caller is turned away at once:
         // none is left waiting in the kernel's queue.
         request->abort();
         request->deleteLater();
-        post([this, requestID] { Q_EMIT ConnectionRequest(mIndex, requestID); });
+        post([this, requestID, caller, callerPort] {
+            mRemoteHost = caller;
+            mRemotePort = callerPort;
+            Q_EMIT ConnectionRequest(mIndex, requestID);
+        });
     }
 }
 
@@ -368,7 +420,7 @@ void EventSocket::onUdpReadyRead()
             break;
         post([this, datagram = QByteArray(mUdpBuffer.constData(), size), sender, senderPort] {
             mUdpData = datagram;
-            mRemoteHost = sender.toString();
+            mRemoteHost = peerText(sender);
             mRemotePort = senderPort;
             Q_EMIT DataArrival(mIndex, datagram.size());
         });
@@ -386,10 +438,14 @@ Result<void, SocketFault> EventSocket::SendData(const QString& text)
             mUdp = new QUdpSocket(this);
             mState = SocketState::Open;
         }
-        const std::optional<Ipv4Address> address = Ipv4Address::parse(mRemoteHost);
+        const std::optional<IpAddress> address = IpAddress::parse(mRemoteHost);
         if (!address || mRemotePort < 1 || mRemotePort > 65535)
             return failed(SocketError::NoDatagramDestination);
-        if (mUdp->writeDatagram(bytes, QHostAddress(address->toHostOrder()), quint16(mRemotePort)) < 0)
+        sockaddr_storage destination;
+        address->toSocketAddress(destination);
+        const QHostAddress to = address->isIpv4() ? QHostAddress(address->toIpv4().toHostOrder())
+                                                  : QHostAddress(reinterpret_cast<const sockaddr*>(&destination));
+        if (mUdp->writeDatagram(bytes, to, quint16(mRemotePort)) < 0)
             return Failure{qtFault(mUdp->error(), mUdp->errorString())};
         return {};
     }

@@ -4,6 +4,8 @@
 #include "support/privatenetwork.h"
 
 #include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -16,6 +18,9 @@
 namespace {
 
 const QString loopback = QStringLiteral("127.0.0.1");
+const QString loopback6 = QStringLiteral("::1");
+// A link-local address the test gives lo, reached through lo alone.
+const QString linkLocal = QStringLiteral("fe80::5");
 
 // A port on 127.0.0.1 that refuses: free in the private namespace.
 constexpr quint16 closedPort = 5;
@@ -34,6 +39,9 @@ class TestEventSocket : public QObject
     Q_OBJECT
 
     QTcpServer server;
+    // On ::1 alone, and on the link-local address of lo.
+    QTcpServer server6;
+    QTcpServer linkLocalServer;
     // The connector is real; the resolver answers localhost and fails every
     // other name without asking a name server.
     FakePlatform fakes;
@@ -43,6 +51,89 @@ private Q_SLOTS:
     {
         requireEnvironment(Need::PrivateNetwork);
         QVERIFY(server.listen(QHostAddress::LocalHost));
+        QVERIFY(server6.listen(QHostAddress::LocalHostIPv6));
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), {QStringLiteral("-6"), QStringLiteral("addr"), QStringLiteral("add"),
+                                        linkLocal + QStringLiteral("/64"), QStringLiteral("dev"), QStringLiteral("lo"),
+                                        QStringLiteral("nodad")});
+        if (ip.waitForFinished(10000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0)
+            linkLocalServer.listen(QHostAddress(linkLocal + QStringLiteral("%lo")));
+        fakes.resolver.hosts.insert(QStringLiteral("v6only"), {loopback6});
+        // The resolver gives IPv6 first; IPv4 is tried first all the same.
+        fakes.resolver.hosts.insert(QStringLiteral("dualstack"), {loopback6, loopback});
+    }
+
+    // Over IPv6 when the host is an IPv6 literal, or a name with no IPv4
+    // address; a name with both connects over IPv4 as before.
+    void connectsOverIpv6_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<SocketError>("error");
+        const SocketError none = SocketError::SocketFailure;
+        // Ports by the server that listens on them.
+        QTest::newRow("IPv6 literal") << loopback6 << "server6" << true << none;
+        QTest::newRow("IPv6 literal, IPv4 port") << loopback6 << "server" << false << SocketError::Refused;
+        QTest::newRow("IPv6 literal, long form") << "0:0:0:0:0:0:0:1" << "server6" << true << none;
+        QTest::newRow("name with IPv6 alone") << "v6only" << "server6" << true << none;
+        QTest::newRow("name with both, IPv4 port") << "dualstack" << "server" << true << none;
+        QTest::newRow("name with both, IPv6 port") << "dualstack" << "server6" << false << SocketError::Refused;
+        // The zone names the interface: without it the address is no
+        // destination at all.
+        QTest::newRow("link-local with its zone") << linkLocal + "%lo" << "linkLocalServer" << true << none;
+        QTest::newRow("link-local without a zone") << linkLocal << "linkLocalServer" << false << none;
+        QTest::newRow("IPv6 unreachable") << "2001:db8::1" << "server6" << false << SocketError::NetworkUnreachable;
+    }
+    void connectsOverIpv6()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(bool, connects);
+        QFETCH(SocketError, error);
+        if (port == QLatin1String("linkLocalServer") && !linkLocalServer.isListening())
+            QSKIP("lo cannot take a link-local address here");
+        const quint16 number = port == QLatin1String("server") ? server.serverPort()
+                             : port == QLatin1String("server6") ? server6.serverPort()
+                                                                 : linkLocalServer.serverPort();
+
+        EventSocket socket(fakes.connector, fakes.resolver);
+        QSignalSpy connected(&socket, &EventSocket::Connected);
+        QSignalSpy failed(&socket, &EventSocket::Error);
+        QVERIFY(socket.Connect(host, number));
+        QTRY_COMPARE_WITH_TIMEOUT(connected.count() + failed.count(), 1, EpollConnector::connectTimeLimit + 2000);
+        if (connects) {
+            QCOMPARE(connected.count(), 1);
+            QVERIFY(socket.LocalPort() > 0);
+            QVERIFY(socket.SendData(QStringLiteral("x")));
+        } else {
+            QCOMPARE(failed.count(), 1);
+            const SocketFault fault = faultOf(failed, 0);
+            QVERIFY2(fault.error == error, qPrintable(fault.detail));
+            QVERIFY(!fault.detail.isEmpty());
+        }
+        QCOMPARE(socket.RemoteHost(), host);
+    }
+
+    // A socket the connector keeps after a refusal serves the next connect
+    // of its own family only.
+    void refusalsOfOneFamilyServeTheOther()
+    {
+        const QString hosts[] = {loopback, loopback6, loopback};
+        for (const QString& refusing : hosts) {
+            const QString other = refusing == loopback ? loopback6 : loopback;
+            const quint16 open = other == loopback ? server.serverPort() : server6.serverPort();
+            EventSocket socket(fakes.connector, fakes.resolver);
+            QSignalSpy connected(&socket, &EventSocket::Connected);
+            QSignalSpy failed(&socket, &EventSocket::Error);
+            QVERIFY(socket.Connect(refusing, closedPort));
+            QTRY_COMPARE(failed.count(), 1);
+            QCOMPARE(faultOf(failed, 0).error, SocketError::Refused);
+            socket.Close();
+            QVERIFY(socket.Connect(other, open));
+            QTRY_COMPARE(connected.count() + failed.count(), 2);
+            QVERIFY2(connected.count() == 1, qPrintable(faultOf(failed, failed.count() - 1).detail));
+        }
     }
 
     void attemptEndsInOneEvent_data()
@@ -344,6 +435,92 @@ private Q_SLOTS:
         QCOMPARE(result.error().detail, QString());
         QTest::qWait(50);
         QCOMPARE(failed.count(), 0);
+    }
+
+    // One listening socket takes both families; an IPv4 peer is shown in
+    // IPv4 text, never as an IPv4-mapped IPv6 address.
+    void bothFamiliesReachOneListener_data()
+    {
+        QTest::addColumn<SocketProtocol>("protocol");
+        QTest::newRow("TCP") << SocketProtocol::Tcp;
+        QTest::newRow("UDP") << SocketProtocol::Udp;
+    }
+    void bothFamiliesReachOneListener()
+    {
+        QFETCH(SocketProtocol, protocol);
+        EventSocket listener(fakes.connector, fakes.resolver);
+        QVERIFY(listener.setProtocol(protocol));
+        QVERIFY(listener.Listen());
+        const auto port = quint16(listener.LocalPort());
+        QStringList peers;
+        const auto note = [&] {
+            peers << listener.RemoteHost() + QLatin1Char(' ') + QString::number(listener.RemotePort());
+        };
+        connect(&listener, &EventSocket::ConnectionRequest, this, note);
+        connect(&listener, &EventSocket::DataArrival, this, note);
+
+        QStringList expected;
+        const QHostAddress peerAddresses[] = {QHostAddress(QHostAddress::LocalHostIPv6),
+                                              QHostAddress(QHostAddress::LocalHost)};
+        for (const QHostAddress& from : peerAddresses) {
+            if (protocol == SocketProtocol::Tcp) {
+                QTcpSocket client;
+                QVERIFY(client.bind(from));
+                client.connectToHost(from, port);
+                QVERIFY(client.waitForConnected(5000));
+                expected << from.toString() + QLatin1Char(' ') + QString::number(client.localPort());
+            } else {
+                QUdpSocket client;
+                QVERIFY(client.bind(from));
+                QCOMPARE(client.writeDatagram("x", from, port), qint64(1));
+                expected << from.toString() + QLatin1Char(' ') + QString::number(client.localPort());
+            }
+            QTRY_COMPARE(peers.size(), expected.size());
+        }
+        QCOMPARE(peers, expected);
+    }
+
+    // Another program holding the port for IPv6 alone leaves IPv4 to the
+    // listener, as before there was IPv6.
+    void aPortHeldForIpv6AloneListensOnIpv4_data() { bothFamiliesReachOneListener_data(); }
+    void aPortHeldForIpv6AloneListensOnIpv4()
+    {
+        QFETCH(SocketProtocol, protocol);
+        QTcpServer tcpHolder;
+        QUdpSocket udpHolder;
+        const bool held = protocol == SocketProtocol::Tcp ? tcpHolder.listen(QHostAddress::AnyIPv6)
+                                                          : udpHolder.bind(QHostAddress::AnyIPv6);
+        QVERIFY(held);
+        const quint16 port = protocol == SocketProtocol::Tcp ? tcpHolder.serverPort() : udpHolder.localPort();
+        EventSocket listener(fakes.connector, fakes.resolver);
+        QVERIFY(listener.setProtocol(protocol));
+        listener.setLocalPort(port);
+        QVERIFY(listener.Listen());
+        QCOMPARE(listener.LocalPort(), int(port));
+        QSignalSpy requests(&listener, &EventSocket::ConnectionRequest);
+        QSignalSpy arrived(&listener, &EventSocket::DataArrival);
+        QTcpSocket client;
+        QUdpSocket sender;
+        if (protocol == SocketProtocol::Tcp) {
+            client.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(client.waitForConnected(5000));
+        } else {
+            QCOMPARE(sender.writeDatagram("x", QHostAddress::LocalHost, port), qint64(1));
+        }
+        QTRY_COMPARE(requests.count() + arrived.count(), 1);
+        QCOMPARE(listener.RemoteHost(), loopback);
+    }
+
+    void datagramsGoToAnIpv6Literal()
+    {
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHostIPv6));
+        EventSocket sender(fakes.connector, fakes.resolver);
+        QVERIFY(sender.setProtocol(SocketProtocol::Udp));
+        QVERIFY(sender.Connect(loopback6, receiver.localPort()));
+        QVERIFY(sender.SendData(QStringLiteral("ping")));
+        QTRY_VERIFY(receiver.hasPendingDatagrams());
+        QCOMPARE(receiver.receiveDatagram().data(), QByteArray("ping"));
     }
 
     void datagramsArriveWithTheirSender()
