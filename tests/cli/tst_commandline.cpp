@@ -199,6 +199,15 @@ private Q_SLOTS:
 
         const CommandRun none = runCommand({"scan", "127.0.0.1", "-p", "3001-3100"});
         QCOMPARE(none.exitCode, 1);
+
+        // Over IPv6, the port opened on ::1 alone.
+        QTcpServer six;
+        if (!six.listen(QHostAddress::LocalHostIPv6, 2500))
+            QSKIP("this namespace has no IPv6 loopback");
+        const QList<QJsonObject> ipv6 = runCommand({"scan", "::1", "-p", "2000-3000", "--json"}).jsonLines();
+        QCOMPARE(ipv6.size(), 2);
+        QCOMPARE(ipv6[0], (QJsonObject{{"type", "port"}, {"port", 2500}, {"state", "open"}}));
+        QCOMPARE(ipv6[1].value("address").toString(), QStringLiteral("::1"));
     }
 
     void listenLogsADatagram()
