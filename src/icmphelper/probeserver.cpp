@@ -113,6 +113,7 @@ void ProbeServer::send(const ProbeRequest& request)
         ::setsockopt(socket, SOL_IPV6, IPV6_UNICAST_HOPS, &ttl, sizeof ttl);
         destination6.sin6_family = AF_INET6;
         std::memcpy(&destination6.sin6_addr, request.address.bytes.data(), sizeof destination6.sin6_addr);
+        destination6.sin6_scope_id = request.address.scopeId;
         to = reinterpret_cast<const sockaddr*>(&destination6);
         toSize = sizeof destination6;
     } else {
@@ -191,6 +192,7 @@ void ProbeServer::readAnswers6()
         ProbeAddress source;
         source.ipv6 = true;
         std::memcpy(source.bytes.data(), &from.sin6_addr, source.bytes.size());
+        source.scopeId = from.sin6_scope_id;
         this->answer(answer->sequence, true, received, answer->status, source, std::uint8_t(hopLimit),
                      answer->dataSize);
     }

@@ -86,6 +86,9 @@ private Q_SLOTS:
         QTest::newRow("IPv6 with two gaps") << QByteArray("echo 7 1::2::3 64 0 1000") << "error 7 malformed";
         QTest::newRow("IPv6 past 45 characters")
             << QByteArray("echo 7 0000:0000:0000:0000:0000:0000:0000:00001 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 zone 0") << QByteArray("echo 7 fe80::1%0 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 zone past 32 bits") << QByteArray("echo 7 fe80::1%4294967296 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv4 with a zone") << QByteArray("echo 7 127.0.0.1%1 64 0 1000") << "error 7 malformed";
         QTest::newRow("IPv6 in brackets") << QByteArray("echo 7 [::1] 64 0 1000") << "error 7 malformed";
     }
     void refusesWhatIsNotAnEchoRequest()

@@ -34,6 +34,8 @@ const QString Rejectedv6 = QStringLiteral("fd00:200:4::2");
 const QString NoRoutev6 = QStringLiteral("fd00:200:8::1");
 // Router 1 discards it without a word.
 const QString Silentv6 = QStringLiteral("fd00:200:9::9");
+// Router 1's link-local address on the client's link.
+const QString Router1LinkLocal = QStringLiteral("fe80::1%c-r1");
 
 // The ways an echo request leaves: the ping socket, the raw socket of the
 // process (ping sockets closed to every group), the probe helper.
@@ -149,7 +151,8 @@ private Q_SLOTS:
     }
 
     // What the network answers an IPv6 echo request, the same through
-    // every way a request can leave: the reply of a host three hops away,
+    // every way a request can leave: the reply of a host three hops away
+    // and of a neighbour by its link-local address,
     // the hop limit running out at router 1, a rejected host, a router
     // without a route, and hops that stay silent.
     void ipv6AnswersEveryWay_data()
@@ -170,6 +173,9 @@ private Q_SLOTS:
             const auto row = [name = name](const char* what) -> QTestData& { return QTest::addRow("%s: %s", name, what); };
             row("loopback") << way << QStringLiteral("::1") << 64 << false << std::optional(EchoStatus::Success)
                             << QStringLiteral("::1") << 64;
+            row("link-local, with its interface")
+                << way << Router1LinkLocal << 64 << false << std::optional(EchoStatus::Success) << Router1LinkLocal
+                << 64;
             row("three hops away") << way << Targetv6 << 64 << false << std::optional(EchoStatus::Success) << Targetv6
                                    << 62;
             row("hop limit 1") << way << Targetv6 << 1 << false << std::optional(EchoStatus::TtlExpiredTransit)

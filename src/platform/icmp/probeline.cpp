@@ -92,10 +92,18 @@ std::optional<T> number(std::string_view text, std::uint64_t low, std::uint64_t 
 
 // Four decimal numbers joined by dots, or an IPv6 address in hexadecimal
 // groups joined by colons (its last 32 bits may be dotted), as inet_pton
-// reads them.
+// reads them; an IPv6 one may end in "%" and an interface number.
 std::optional<ProbeAddress> readAddress(std::string_view text)
 {
     const bool ipv6 = text.find(':') != std::string_view::npos;
+    std::uint32_t scopeId = 0;
+    if (const std::size_t percent = text.find('%'); ipv6 && percent != std::string_view::npos) {
+        const auto zone = number<std::uint32_t>(text.substr(percent + 1), 1, UINT32_MAX);
+        if (!zone)
+            return std::nullopt;
+        scopeId = *zone;
+        text = text.substr(0, percent);
+    }
     const std::size_t longest = ipv6 ? INET6_ADDRSTRLEN - 1 : INET_ADDRSTRLEN - 1;
     const char* allowed = ipv6 ? "0123456789abcdefABCDEF:." : "0123456789.";
     if (text.size() > longest || text.find_first_not_of(allowed) != std::string_view::npos)
@@ -104,6 +112,7 @@ std::optional<ProbeAddress> readAddress(std::string_view text)
     text.copy(buffer, text.size());
     ProbeAddress address;
     address.ipv6 = ipv6;
+    address.scopeId = scopeId;
     if (::inet_pton(ipv6 ? AF_INET6 : AF_INET, buffer, address.bytes.data()) != 1)
         return std::nullopt;
     return address;
@@ -113,7 +122,7 @@ std::string addressText(const ProbeAddress& address)
 {
     char buffer[INET6_ADDRSTRLEN] = {};
     ::inet_ntop(address.ipv6 ? AF_INET6 : AF_INET, address.bytes.data(), buffer, sizeof buffer);
-    return buffer;
+    return address.scopeId ? buffer + ('%' + std::to_string(address.scopeId)) : std::string(buffer);
 }
 
 } // namespace

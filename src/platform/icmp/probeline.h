@@ -16,7 +16,8 @@
 //     echo ID ADDRESS TTL SIZE TIMEOUT
 //
 // an echo request to a numeric IPv4 or IPv6 address (as inet_pton reads
-// it: no host name, no zone) with the time to live (hop limit), that
+// it: no host name; a link-local IPv6 address takes "%" and the number of
+// its interface) with the time to live (hop limit), that
 // many bytes of data and a time limit in milliseconds, under an identifier
 // of the caller's choosing. The helper first writes "ready" (or
 // "unavailable REASON" and ends), then one line per request:
@@ -34,6 +35,8 @@ struct ProbeAddress
     bool ipv6 = false;
     // in_addr in the first 4 bytes for IPv4, in6_addr for IPv6.
     std::array<std::uint8_t, 16> bytes{};
+    // The interface of a scoped IPv6 address; 0 for none.
+    std::uint32_t scopeId = 0;
 
     // From and to in_addr::s_addr; 0 for an IPv6 address.
     static ProbeAddress fromIpv4(std::uint32_t address);
@@ -64,8 +67,8 @@ struct ProbeResult
 namespace ProbeLine {
 
 // A line is at most this long, its newline included: the longest the
-// helper writes, a result with the longest IPv6 text (45 characters), is
-// 99.
+// helper writes, a result with the longest IPv6 text (45 characters and an
+// interface number of 10 digits), is 110.
 inline constexpr std::size_t MaxLineLength = 128;
 // The helper keeps at most this many requests in flight: a /24 sweep has
 // 254 out at once. It refuses one more with the reason "busy".
