@@ -28,6 +28,9 @@ constexpr auto HelperName = QLatin1StringView("halvix-icmp-helper");
 
 constexpr int IcmpHeaderSize = 8;
 
+// What openSocket() returns when this machine has no IPv6.
+constexpr int NoSuchFamily = -2;
+
 class SocketCloser
 {
 public:
@@ -227,6 +230,10 @@ int LinuxIcmpEcho::openSocket(IpAddress::Family family)
             passOnlyEcho6Answers(fd);
         return fd;
     }
+    // A kernel without IPv6 has no socket of that family for the helper
+    // either.
+    if (ipv6 && errno == EAFNOSUPPORT)
+        return NoSuchFamily;
     // Throws, naming the helper and the sysctl, when it cannot send either.
     mHelper.ensureAccess();
     kind = Kind::Helper;
@@ -248,6 +255,14 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(IpAddress address,
 
     const bool ipv6 = address.isIpv6();
     const int fd = openSocket(address.family());
+    if (fd == NoSuchFamily) {
+        // As the helper answers there: no network of that family is
+        // reachable.
+        EchoReply refused;
+        refused.address = address;
+        refused.status = EchoStatus::DestinationNetUnreachable;
+        co_return refused;
+    }
     if (fd < 0) {
         std::optional<EchoReply> answer = co_await mHelper.sendEcho(address, std::move(data), ttl, timeout, owner);
         co_return answer;

@@ -33,7 +33,8 @@ private:
     enum class Kind { Unknown, Ping, Raw, Helper };
 
     // A new socket of the family, of the kind that works here, or -1 when
-    // the helper is the way; throws RuntimeError when no way works.
+    // the helper is the way, or -2 when the kernel has no IPv6; throws
+    // RuntimeError when no way works.
     int openSocket(IpAddress::Family family = IpAddress::Family::Ipv4);
 
     Kind mKind = Kind::Unknown;
