@@ -1,11 +1,10 @@
 // halvix-icmp-helper: sends ICMP echo requests for Halvix, so that the
 // program itself holds no privilege. It is the one file given
 // cap_net_raw+ep: it opens its raw sockets (ICMP, and ICMPv6 where the
-// machine has IPv6), gives up every capability for
-// good, and from then on only sends echo requests to the numeric addresses
-// its caller writes on its standard input (platform/icmp/probeline.h has
-// the protocol). It never hands the socket out, and ends when its standard
-// input closes.
+// machine has IPv6), gives up every capability for good, and from then on
+// only sends echo requests to the numeric addresses its caller writes on
+// its standard input (platform/icmp/probeline.h has the protocol). It never
+// hands a socket out, and ends when its standard input closes.
 #include "icmphelper/probeserver.h"
 #include "platform/icmp/icmppacket.h"
 #include "platform/icmp/probeline.h"
