@@ -1,9 +1,9 @@
 // What sending through the probe helper costs, beside the ways the program
 // sends in its own process, in one run:
-//   - the round trip to 127.0.0.1 as the caller sees it (from the request
-//     to its answer, in microseconds), through a ping socket, through the
-//     helper and through a raw socket of the process, one after another in
-//     turn so that all meet the same load;
+//   - the round trip to 127.0.0.1 and to ::1 as the caller sees it (from the
+//     request to its answer, in microseconds), through a ping socket,
+//     through the helper and through a raw socket of the process, one after
+//     another in turn so that all meet the same load;
 //   - the sweep of the lab's 10.200.5.1-254 (the address sweep of the IP
 //     scanner, names off) through the helper and through raw sockets of the
 //     process, in turn.
@@ -38,14 +38,14 @@ bool setPingGroupRange(const char* range)
     return file.open(QIODevice::WriteOnly) && file.write(range) > 0;
 }
 
-// One echo to 127.0.0.1 with 32 bytes; microseconds from the call to the
+// One echo to the address with 32 bytes; microseconds from the call to the
 // answer, or -1 without one.
-QCoro::Task<double> roundTrip(IcmpEcho& echo)
+QCoro::Task<double> roundTrip(IcmpEcho& echo, IpAddress address)
 {
     QElapsedTimer clock;
     clock.start();
-    const std::optional<EchoReply> reply = co_await echo.sendEcho(
-        Ipv4Address::fromOctets(127, 0, 0, 1), QByteArray(32, ' '), 64, std::chrono::milliseconds(2700), nullptr);
+    const std::optional<EchoReply> reply =
+        co_await echo.sendEcho(address, QByteArray(32, ' '), 64, std::chrono::milliseconds(2700), nullptr);
     co_return reply && reply->status == EchoStatus::Success ? clock.nsecsElapsed() / 1e3 : -1;
 }
 
@@ -85,25 +85,39 @@ QCoro::Task<int> measure(const QString& helperPath, int echoes, int sweeps)
     setPingGroupRange("1 0");
     LinuxIcmpEcho rawSocket;
     rawSocket.ensureAccess();
+    // Each family picks its kind at its first request.
+    const IpAddress loopback4 = Ipv4Address::fromOctets(127, 0, 0, 1);
+    const IpAddress loopback6 = IpAddress::parse(QStringLiteral("::1")).value();
+    const double first6 = co_await roundTrip(rawSocket, loopback6);
     setPingGroupRange("0 2147483647");
+    if (first6 < 0) {
+        std::printf("icmphelper: no reply from ::1\n");
+        co_return 1;
+    }
 
     // g++ 12 frees a braced list of a range-for twice in a coroutine: the
     // ways are a named array.
     IcmpEcho* const ways[] = {&pingSocket, &helper, &rawSocket};
     std::vector<double> times[3];
+    std::vector<double> times6[3];
     for (int i = 0; i < echoes; ++i) {
         for (int way = 0; way < 3; ++way) {
-            const double microseconds = co_await roundTrip(*ways[way]);
-            if (microseconds < 0) {
-                std::printf("icmphelper: no reply from 127.0.0.1\n");
+            const double microseconds = co_await roundTrip(*ways[way], loopback4);
+            const double microseconds6 = co_await roundTrip(*ways[way], loopback6);
+            if (microseconds < 0 || microseconds6 < 0) {
+                std::printf("icmphelper: no reply from %s\n", microseconds < 0 ? "127.0.0.1" : "::1");
                 co_return 1;
             }
             times[way].push_back(microseconds);
+            times6[way].push_back(microseconds6);
         }
     }
     std::printf("icmphelper round trip to 127.0.0.1, median of %d: ping socket %.1f us, helper %.1f us, "
                 "raw socket in the process %.1f us\n",
                 echoes, median(times[0]), median(times[1]), median(times[2]));
+    std::printf("icmphelper round trip to ::1, median of %d: ping socket %.1f us, helper %.1f us, "
+                "raw socket in the process %.1f us\n",
+                echoes, median(times6[0]), median(times6[1]), median(times6[2]));
 
     // The sweep compares the helper with raw sockets of the process: ping
     // sockets closed, as for a user the helper serves.

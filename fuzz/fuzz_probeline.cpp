@@ -33,7 +33,7 @@ std::string_view withoutNewline(const std::string& line)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const bool foreign = line.find_first_not_of("echo -0123456789.abcdefghijklmnopqrstuvwxyz") != std::string_view::npos;
+    const bool foreign = line.find_first_not_of("echo -0123456789.:%abcdefghijklmnopqrstuvwxyzABCDEF") != std::string_view::npos;
 
     const ProbeLine::ParsedRequest parsed = ProbeLine::parseRequest(line);
     if (parsed.request) {
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (const auto result = ProbeLine::parseResult(line)) {
         const auto again = ProbeLine::parseResult(withoutNewline(ProbeLine::resultLine(*result)));
-        if (foreign || !again || !sameResult(*again, *result))
+        const std::string written = ProbeLine::resultLine(*result);
+        if (foreign || !again || !sameResult(*again, *result) || written.size() > ProbeLine::MaxLineLength)
             std::abort();
     }
     ProbeLine::parseRefusalId(line);

@@ -1,11 +1,12 @@
 // halvix-icmp-helper: sends ICMP echo requests for Halvix, so that the
 // program itself holds no privilege. It is the one file given
-// cap_net_raw+ep: it opens its raw socket, gives up every capability for
-// good, and from then on only sends echo requests to the numeric addresses
-// its caller writes on its standard input (platform/icmp/probeline.h has
-// the protocol). It never hands the socket out, and ends when its standard
-// input closes.
+// cap_net_raw+ep: it opens its raw sockets (ICMP, and ICMPv6 where the
+// machine has IPv6), gives up every capability for good, and from then on
+// only sends echo requests to the numeric addresses its caller writes on
+// its standard input (platform/icmp/probeline.h has the protocol). It never
+// hands a socket out, and ends when its standard input closes.
 #include "icmphelper/probeserver.h"
+#include "platform/icmp/icmppacket.h"
 #include "platform/icmp/probeline.h"
 
 #include <linux/icmp.h>
@@ -57,6 +58,8 @@ int main()
 
     const int socket = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
     const int openError = errno;
+    // Without IPv6 the helper still serves IPv4.
+    const int socket6 = ::socket(AF_INET6, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMPV6);
     if (!dropPrivileges()) {
         say(std::string(ProbeLine::Unavailable) + " cannot drop privileges\n");
         return 1;
@@ -66,8 +69,13 @@ int main()
         return 1;
     }
     filterAnswers(socket);
+    if (socket6 >= 0) {
+        passOnlyEcho6Answers(socket6);
+        const int on = 1;
+        ::setsockopt(socket6, SOL_IPV6, IPV6_RECVHOPLIMIT, &on, sizeof on);
+    }
     say(std::string(ProbeLine::Ready) + '\n');
 
-    ProbeServer(socket, STDIN_FILENO, STDOUT_FILENO).run();
+    ProbeServer(socket, socket6, STDIN_FILENO, STDOUT_FILENO).run();
     return 0;
 }

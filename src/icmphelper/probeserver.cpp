@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
-ProbeServer::ProbeServer(int socket, int input, int output)
+ProbeServer::ProbeServer(int socket, int socket6, int input, int output)
     : mSocket(socket)
+    , mSocket6(socket6)
     , mInput(input)
     , mOutput(output)
     , mIdentifier(std::uint16_t(::getpid()))
@@ -24,12 +26,15 @@ ProbeServer::ProbeServer(int socket, int input, int output)
 void ProbeServer::run()
 {
     while (!mOutputGone) {
-        pollfd watched[2] = {{mInput, POLLIN, 0}, {mSocket, POLLIN, 0}};
-        const int ready = ::poll(watched, 2, pollTimeout());
+        // poll() passes over a negative descriptor.
+        pollfd watched[3] = {{mInput, POLLIN, 0}, {mSocket, POLLIN, 0}, {mSocket6, POLLIN, 0}};
+        const int ready = ::poll(watched, 3, pollTimeout());
         if (ready < 0 && errno != EINTR)
             return;
         if (watched[1].revents)
             readAnswers();
+        if (watched[2].revents)
+            readAnswers6();
         expire();
         if (watched[0].revents && !readInput())
             return;
@@ -92,29 +97,47 @@ void ProbeServer::take(std::string_view line)
 
 void ProbeServer::send(const ProbeRequest& request)
 {
+    const bool ipv6 = request.address.ipv6;
+    const int socket = ipv6 ? mSocket6 : mSocket;
     const std::uint16_t sequence = freeSequence();
     // The data is spaces, as every window of the program sends it.
     const std::vector<std::uint8_t> data(request.dataSize, ' ');
-    const std::vector<std::uint8_t> packet = echoRequestPacket(mIdentifier, sequence, data);
+    const std::vector<std::uint8_t> packet = ipv6 ? echo6RequestPacket(mIdentifier, sequence, data)
+                                                  : echoRequestPacket(mIdentifier, sequence, data);
     const int ttl = request.ttl;
-    ::setsockopt(mSocket, SOL_IP, IP_TTL, &ttl, sizeof ttl);
     sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_addr.s_addr = request.address;
+    sockaddr_in6 destination6{};
+    const sockaddr* to = reinterpret_cast<const sockaddr*>(&destination);
+    socklen_t toSize = sizeof destination;
+    if (ipv6) {
+        ::setsockopt(socket, SOL_IPV6, IPV6_UNICAST_HOPS, &ttl, sizeof ttl);
+        destination6.sin6_family = AF_INET6;
+        std::memcpy(&destination6.sin6_addr, request.address.bytes.data(), sizeof destination6.sin6_addr);
+        destination6.sin6_scope_id = request.address.scopeId;
+        to = reinterpret_cast<const sockaddr*>(&destination6);
+        toSize = sizeof destination6;
+    } else {
+        ::setsockopt(socket, SOL_IP, IP_TTL, &ttl, sizeof ttl);
+        destination.sin_family = AF_INET;
+        destination.sin_addr.s_addr = request.address.ipv4();
+    }
     const Clock::time_point sent = Clock::now();
-    if (::sendto(mSocket, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
-                 sizeof destination)
-        < 0) {
+    // Without an ICMPv6 socket (no IPv6 on this machine) no IPv6 network is
+    // reachable.
+    const bool refused = socket < 0 || ::sendto(socket, packet.data(), packet.size(), 0, to, toSize) < 0;
+    if (refused) {
         // The local stack refused it (no route, no buffer): an answer of its
         // own, from the address asked for.
-        ProbeResult refused;
-        refused.id = request.id;
-        refused.status = icmpStatusFromErrno(errno);
-        refused.address = request.address;
-        write(ProbeLine::resultLine(refused));
+        ProbeResult result;
+        result.id = request.id;
+        result.status = socket < 0 ? EchoStatus::DestinationNetUnreachable
+            : ipv6                 ? icmp6StatusFromErrno(errno)
+                                   : icmpStatusFromErrno(errno);
+        result.address = request.address;
+        write(ProbeLine::resultLine(result));
         return;
     }
-    mInFlight.push_back(Probe{request.id, sequence, sent,
+    mInFlight.push_back(Probe{request.id, sequence, ipv6, sent,
                               sent + std::chrono::milliseconds(request.timeoutMilliseconds)});
 }
 
@@ -131,23 +154,67 @@ void ProbeServer::readAnswers()
         }
         const Clock::time_point received = Clock::now();
         const auto answer = readRawEchoAnswer(std::span(mPacket.data(), std::size_t(size)), mIdentifier);
-        if (!answer)
-            continue;
-        const auto probe = std::find_if(mInFlight.begin(), mInFlight.end(),
-                                        [&](const Probe& p) { return p.sequence == answer->sequence; });
-        if (probe == mInFlight.end())
-            continue;
-        ProbeResult result;
-        result.id = probe->id;
-        result.status = answer->status;
-        result.address = answer->source;
-        result.roundTripMicroseconds = std::uint32_t(
-            std::chrono::duration_cast<std::chrono::microseconds>(received - probe->sent).count());
-        result.ttl = answer->ttl;
-        result.dataSize = answer->dataSize;
-        mInFlight.erase(probe);
-        write(ProbeLine::resultLine(result));
+        if (answer)
+            this->answer(answer->sequence, false, received, answer->status, ProbeAddress::fromIpv4(answer->source),
+                         answer->ttl, answer->dataSize);
     }
+}
+
+void ProbeServer::readAnswers6()
+{
+    for (;;) {
+        // The message comes without its IPv6 header: the sender and the
+        // hop limit come beside it.
+        sockaddr_in6 from{};
+        iovec io{mPacket.data(), mPacket.size()};
+        alignas(cmsghdr) std::uint8_t control[CMSG_SPACE(sizeof(int))];
+        msghdr header{};
+        header.msg_name = &from;
+        header.msg_namelen = sizeof from;
+        header.msg_iov = &io;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        const ssize_t size = ::recvmsg(mSocket6, &header, MSG_DONTWAIT);
+        if (size < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            continue;
+        }
+        const Clock::time_point received = Clock::now();
+        const auto answer = readRaw6EchoAnswer(std::span(mPacket.data(), std::size_t(size)), mIdentifier);
+        if (!answer || header.msg_namelen < sizeof from)
+            continue;
+        int hopLimit = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c))
+            if (c->cmsg_level == SOL_IPV6 && c->cmsg_type == IPV6_HOPLIMIT)
+                std::memcpy(&hopLimit, CMSG_DATA(c), sizeof hopLimit);
+        ProbeAddress source;
+        source.ipv6 = true;
+        std::memcpy(source.bytes.data(), &from.sin6_addr, source.bytes.size());
+        source.scopeId = from.sin6_scope_id;
+        this->answer(answer->sequence, true, received, answer->status, source, std::uint8_t(hopLimit),
+                     answer->dataSize);
+    }
+}
+
+void ProbeServer::answer(std::uint16_t sequence, bool ipv6, Clock::time_point received, EchoStatus status,
+                         const ProbeAddress& from, std::uint8_t ttl, std::uint16_t dataSize)
+{
+    const auto probe = std::find_if(mInFlight.begin(), mInFlight.end(),
+                                    [&](const Probe& p) { return p.sequence == sequence && p.ipv6 == ipv6; });
+    if (probe == mInFlight.end())
+        return;
+    ProbeResult result;
+    result.id = probe->id;
+    result.status = status;
+    result.address = from;
+    result.roundTripMicroseconds =
+        std::uint32_t(std::chrono::duration_cast<std::chrono::microseconds>(received - probe->sent).count());
+    result.ttl = ttl;
+    result.dataSize = dataSize;
+    mInFlight.erase(probe);
+    write(ProbeLine::resultLine(result));
 }
 
 void ProbeServer::expire()

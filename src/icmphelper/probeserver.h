@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/icmp/icmpstatus.h"
 #include "platform/icmp/probeline.h"
 
 #include <chrono>
@@ -15,9 +16,10 @@
 class ProbeServer
 {
 public:
-    // The socket is a raw ICMP socket, non-blocking; input and output are
-    // the caller's pipe ends.
-    ProbeServer(int socket, int input, int output);
+    // The sockets are a raw ICMP and a raw ICMPv6 socket, non-blocking (the
+    // latter -1 where IPv6 is unavailable: its requests are then answered
+    // net-unreachable); input and output are the caller's pipe ends.
+    ProbeServer(int socket, int socket6, int input, int output);
 
     // Serves until the input closes or the output is gone.
     void run();
@@ -29,6 +31,7 @@ private:
     {
         std::uint32_t id;
         std::uint16_t sequence;
+        bool ipv6;
         Clock::time_point sent;
         Clock::time_point deadline;
     };
@@ -38,6 +41,11 @@ private:
     void take(std::string_view line);
     void send(const ProbeRequest& request);
     void readAnswers();
+    void readAnswers6();
+    // Writes the result of the probe with this sequence and family, if it
+    // is still out.
+    void answer(std::uint16_t sequence, bool ipv6, Clock::time_point received, EchoStatus status,
+                const ProbeAddress& from, std::uint8_t ttl, std::uint16_t dataSize);
     void expire();
     // How long poll() may wait: until the nearest time limit.
     int pollTimeout() const;
@@ -45,6 +53,7 @@ private:
     void write(const std::string& line);
 
     const int mSocket;
+    const int mSocket6;
     const int mInput;
     const int mOutput;
     // A raw socket sees every ICMP packet of the host: the identifier tells

@@ -18,8 +18,10 @@
 # Every link also carries IPv6 under fd00:200::/48, the same shape: link n
 # is fd00:200:n::/64 (client fd00:200:1::2, router1 fd00:200:1::1 and
 # fd00:200:2::1, router2 fd00:200:2::2, target fd00:200:3::2, rejected
-# fd00:200:4::2, sweep fd00:200:6::2), router1 discards fd00:200:9::/64 and
-# router2 rejects fd00:200:4::2 with ICMPv6 address unreachable.
+# fd00:200:4::2, sweep fd00:200:6::2), router1 discards fd00:200:9::/64,
+# router1 has no route to fd00:200:8::/64 (it answers ICMPv6 no route),
+# router1 also has fe80::1 on the client's link, and router2 rejects
+# fd00:200:4::2 with ICMPv6 address unreachable.
 #
 # lab-switch.sh makes router 2 silent (drops its Time Exceeded messages).
 # Anything run with "ip netns exec $LAB_CLIENT" uses a resolv.conf naming
@@ -95,6 +97,9 @@ nsx "$LAB_REJECTED" ip route add default via 10.200.4.1
 nsx "$LAB_CLIENT"   ip -6 route add default via fd00:200:1::1
 nsx "$LAB_ROUTER1"  ip -6 route add default via fd00:200:2::2
 nsx "$LAB_ROUTER1"  ip -6 route add blackhole fd00:200:9::/64
+nsx "$LAB_ROUTER1"  ip -6 route add unreachable fd00:200:8::/64
+# A link-local address to reach router 1 by, from the client through c-r1.
+nsx "$LAB_ROUTER1"  ip addr add fe80::1/64 dev r1-c nodad
 nsx "$LAB_ROUTER2"  ip -6 route add fd00:200:1::/64 via fd00:200:2::1
 nsx "$LAB_TARGET"   ip -6 route add default via fd00:200:3::1
 nsx "$LAB_REJECTED" ip -6 route add default via fd00:200:4::1

@@ -46,6 +46,18 @@ private Q_SLOTS:
         QVERIFY(helper.readLine().startsWith(QLatin1String("8 reply 127.0.0.1 ")));
     }
 
+    // An IPv6 address goes in the same field, and its answer names it as
+    // inet_ntop writes it.
+    void answersAnIpv6Echo()
+    {
+        startHelper();
+        helper.write("echo 7 0:0::1 64 56 2700\n");
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^7 reply ::1 (\\d+) 64 56$")).match(helper.readLine());
+        QVERIFY2(m.hasMatch(), qPrintable(m.captured()));
+        QVERIFY(m.captured(1).toInt() < 2700000);
+    }
+
     // Only numeric requests of the fixed form are taken; each refusal is one
     // line, and the helper goes on serving.
     void refusesWhatIsNotAnEchoRequest_data()
@@ -68,6 +80,16 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << "error - malformed";
         QTest::newRow("NUL inside") << QByteArray("echo 6 127.0.0.1\0 64 0 1000", 27) << "error 6 malformed";
         QTest::newRow("over-long") << QByteArray(4000, 'a') << "error - too-long";
+        QTest::newRow("at the line limit") << QByteArray(128, 'a') << "error - too-long";
+        QTest::newRow("just below the line limit") << QByteArray(127, 'a') << "error - malformed";
+        QTest::newRow("IPv6 with a zone") << QByteArray("echo 7 fe80::1%lo 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 with two gaps") << QByteArray("echo 7 1::2::3 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 past 45 characters")
+            << QByteArray("echo 7 0000:0000:0000:0000:0000:0000:0000:00001 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 zone 0") << QByteArray("echo 7 fe80::1%0 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 zone past 32 bits") << QByteArray("echo 7 fe80::1%4294967296 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv4 with a zone") << QByteArray("echo 7 127.0.0.1%1 64 0 1000") << "error 7 malformed";
+        QTest::newRow("IPv6 in brackets") << QByteArray("echo 7 [::1] 64 0 1000") << "error 7 malformed";
     }
     void refusesWhatIsNotAnEchoRequest()
     {
@@ -115,6 +137,20 @@ private Q_SLOTS:
         reply = ping();
         QVERIFY(reply && reply->status == EchoStatus::Success);
         QVERIFY(echo.processId() != first);
+    }
+
+    void programGetsIpv6RepliesThroughTheHelper()
+    {
+        startHelper();
+        HelperIcmpEcho echo(QStringLiteral(HALVIX_ICMP_HELPER));
+        const IpAddress loopback = IpAddress::parse(QStringLiteral("::1")).value();
+        const std::optional<EchoReply> reply =
+            QCoro::waitFor(echo.sendEcho(loopback, QByteArray(32, ' '), 64, std::chrono::milliseconds(2700), nullptr));
+        QVERIFY(reply);
+        QCOMPARE(reply->address, loopback);
+        QCOMPARE(reply->status, EchoStatus::Success);
+        QCOMPARE(int(reply->dataSize), 32);
+        QCOMPARE(int(reply->ttl), 64);
     }
 
     void programNamesTheHelperWhenItCannotSend()

@@ -17,10 +17,29 @@
 #include <QTimer>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
 const QString ChildArgument = QStringLiteral("--sweep-as-child");
+
+// The lab's IPv6 addresses (tests/lab/lab-up.sh).
+const QString Router1v6 = QStringLiteral("fd00:200:1::1");
+const QString Router2v6 = QStringLiteral("fd00:200:2::2");
+const QString Targetv6 = QStringLiteral("fd00:200:3::2");
+// Router 2 rejects it with ICMPv6 address unreachable.
+const QString Rejectedv6 = QStringLiteral("fd00:200:4::2");
+// Router 1 has no route there and says so.
+const QString NoRoutev6 = QStringLiteral("fd00:200:8::1");
+// Router 1 discards it without a word.
+const QString Silentv6 = QStringLiteral("fd00:200:9::9");
+// Router 1's link-local address on the client's link.
+const QString Router1LinkLocal = QStringLiteral("fe80::1%c-r1");
+
+// The ways an echo request leaves: the ping socket, the raw socket of the
+// process (ping sockets closed to every group), the probe helper.
+enum class Way { Ping, Raw, Helper };
 
 // A coroutine of its own rather than a lambda's: a lambda's captures die
 // with the timer's copy of it, at the first suspension.
@@ -71,6 +90,9 @@ int sweepAsChild(int argc, char** argv)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(std::optional<EchoStatus>)
+
 // The probe helper in the lab: what routers and silent hosts make of its
 // requests, its limit of requests in flight, and the sweep of a user
 // without any right of his own, through the helper alone.
@@ -79,6 +101,7 @@ class TestIcmpHelperLab : public QObject
     Q_OBJECT
 
     HelperProcess helper;
+    bool router2Silenced = false;
 
     void startHelper()
     {
@@ -89,6 +112,8 @@ class TestIcmpHelperLab : public QObject
 private Q_SLOTS:
     void cleanup()
     {
+        if (std::exchange(router2Silenced, false))
+            QVERIFY(Lab::runScript(QStringLiteral("lab-switch.sh"), {QStringLiteral("router2-silent"), QStringLiteral("off")}));
         helper.process.kill();
         helper.process.waitForFinished();
         if (Lab::unavailableReason().isEmpty())
@@ -123,6 +148,81 @@ private Q_SLOTS:
         QVERIFY(matches("2", "^2 ttl-expired 10\\.200\\.1\\.1 \\d+ \\d+ 0$"));
         QVERIFY(matches("3", "^3 host-unreachable 10\\.200\\.\\d+\\.\\d+ \\d+ \\d+ 0$"));
         QVERIFY(matches("4", "^4 reply 10\\.200\\.3\\.2 \\d+ 62 16$"));
+    }
+
+    // What the network answers an IPv6 echo request, the same through
+    // every way a request can leave: the reply of a host three hops away
+    // and of a neighbour by its link-local address,
+    // the hop limit running out at router 1, a rejected host, a router
+    // without a route, and hops that stay silent.
+    void ipv6AnswersEveryWay_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("hopLimit");
+        QTest::addColumn<bool>("silenceRouter2");
+        // Nothing for a time-out.
+        QTest::addColumn<std::optional<EchoStatus>>("status");
+        QTest::addColumn<QString>("from");
+        // The answer's hop limit; -1 when it does not matter.
+        QTest::addColumn<int>("replyHopLimit");
+
+        const std::pair<Way, const char*> ways[] = {{Way::Ping, "ping socket"}, {Way::Raw, "raw socket"},
+                                                    {Way::Helper, "helper"}};
+        for (const auto& [way, name] : ways) {
+            const auto row = [name = name](const char* what) -> QTestData& { return QTest::addRow("%s: %s", name, what); };
+            row("loopback") << way << QStringLiteral("::1") << 64 << false << std::optional(EchoStatus::Success)
+                            << QStringLiteral("::1") << 64;
+            row("link-local, with its interface")
+                << way << Router1LinkLocal << 64 << false << std::optional(EchoStatus::Success) << Router1LinkLocal
+                << 64;
+            row("three hops away") << way << Targetv6 << 64 << false << std::optional(EchoStatus::Success) << Targetv6
+                                   << 62;
+            row("hop limit 1") << way << Targetv6 << 1 << false << std::optional(EchoStatus::TtlExpiredTransit)
+                               << Router1v6 << -1;
+            row("rejected host") << way << Rejectedv6 << 64 << false
+                                 << std::optional(EchoStatus::DestinationHostUnreachable) << Router2v6 << -1;
+            row("no route") << way << NoRoutev6 << 64 << false << std::optional(EchoStatus::DestinationNetUnreachable)
+                            << Router1v6 << -1;
+            row("silent hop") << way << Targetv6 << 2 << true << std::optional<EchoStatus>() << QString() << -1;
+            row("discarded") << way << Silentv6 << 64 << false << std::optional<EchoStatus>() << QString() << -1;
+        }
+    }
+    void ipv6AnswersEveryWay()
+    {
+        QFETCH(Way, way);
+        QFETCH(QString, target);
+        QFETCH(int, hopLimit);
+        QFETCH(bool, silenceRouter2);
+        QFETCH(std::optional<EchoStatus>, status);
+        QFETCH(QString, from);
+        QFETCH(int, replyHopLimit);
+        requireEnvironment(Need::Lab);
+        if (silenceRouter2) {
+            router2Silenced = true;
+            QVERIFY(Lab::runScript(QStringLiteral("lab-switch.sh"), {QStringLiteral("router2-silent"), QStringLiteral("on")}));
+        }
+        QVERIFY(Lab::setPingGroupRange(way == Way::Raw ? QStringLiteral("1 0") : QStringLiteral("0 2147483647")));
+        LinuxIcmpEcho linux(QStringLiteral("/nonexistent/halvix-icmp-helper"));
+        HelperIcmpEcho viaHelper(QStringLiteral(HALVIX_ICMP_HELPER));
+        IcmpEcho& echo = way == Way::Helper ? static_cast<IcmpEcho&>(viaHelper) : linux;
+
+        const std::chrono::milliseconds timeout(status ? 2700 : 700);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<EchoReply> reply = QCoro::waitFor(
+            echo.sendEcho(IpAddress::parse(target).value(), QByteArray(24, ' '), std::uint8_t(hopLimit), timeout, nullptr));
+        if (!status) {
+            QVERIFY2(!reply, reply ? qPrintable(reply->address.toString()) : "");
+            QVERIFY(clock.elapsed() >= timeout.count() - 1);
+            return;
+        }
+        QVERIFY(reply);
+        QCOMPARE(reply->status, *status);
+        QCOMPARE(reply->address.toString(), from);
+        QCOMPARE(int(reply->dataSize), *status == EchoStatus::Success ? 24 : 0);
+        if (replyHopLimit >= 0)
+            QCOMPARE(int(reply->ttl), replyHopLimit);
     }
 
     void refusesARequestPastItsLimitInFlight()

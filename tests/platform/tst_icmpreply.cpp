@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 
@@ -34,6 +37,19 @@ QByteArray ipPacket(int protocol, int source, int ttl, const QByteArray& payload
     header[9] = char(protocol);
     header[12] = 10;
     header[15] = char(source);
+    return header + payload;
+}
+
+// An IPv6 header (40 bytes) with the next header, as an ICMPv6 error
+// quotes it, and the payload.
+QByteArray ipv6Packet(int nextHeader, const QByteArray& payload, int version = 6)
+{
+    QByteArray header(40, '\0');
+    header[0] = char(version << 4);
+    header[4] = char(payload.size() >> 8);
+    header[5] = char(payload.size());
+    header[6] = char(nextHeader);
+    header[7] = 1;
     return header + payload;
 }
 
@@ -105,6 +121,99 @@ private Q_SLOTS:
         QCOMPARE(int(reply->ttl), int(quint8(packet[8])));
     }
 
+    // A raw ICMPv6 socket hands over the message without the IPv6 header:
+    // the sender and the hop limit come from the socket and are passed on.
+    void raw6Messages_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<EchoStatus>("status");
+        QTest::addColumn<int>("dataSize");
+
+        const QByteArray request = icmpMessage(ICMP6_ECHO_REQUEST, 0, identifier, sequence);
+        const QByteArray quoted = ipv6Packet(IPPROTO_ICMPV6, request);
+        const auto error = [&quoted](int type, int code) { return icmpMessage(type, code, 0, 0, quoted); };
+        QTest::newRow("echo reply") << icmpMessage(ICMP6_ECHO_REPLY, 0, identifier, sequence, "abcd") << true
+                                    << EchoStatus::Success << 4;
+        QTest::newRow("another process's reply")
+            << icmpMessage(ICMP6_ECHO_REPLY, 0, identifier + 1, sequence) << false << EchoStatus::Success << 0;
+        QTest::newRow("an earlier request's reply")
+            << icmpMessage(ICMP6_ECHO_REPLY, 0, identifier, sequence - 1) << false << EchoStatus::Success << 0;
+        QTest::newRow("an IPv4 echo reply")
+            << icmpMessage(ICMP_ECHOREPLY, 0, identifier, sequence) << false << EchoStatus::Success << 0;
+        QTest::newRow("hop limit exceeded") << error(ICMP6_TIME_EXCEEDED, ICMP6_TIME_EXCEED_TRANSIT) << true
+                                            << EchoStatus::TtlExpiredTransit << 0;
+        QTest::newRow("reassembly time exceeded") << error(ICMP6_TIME_EXCEEDED, ICMP6_TIME_EXCEED_REASSEMBLY)
+                                                  << true << EchoStatus::TtlExpiredReassembly << 0;
+        QTest::newRow("no route") << error(ICMP6_DST_UNREACH, ICMP6_DST_UNREACH_NOROUTE) << true
+                                  << EchoStatus::DestinationNetUnreachable << 0;
+        QTest::newRow("administratively prohibited") << error(ICMP6_DST_UNREACH, ICMP6_DST_UNREACH_ADMIN) << true
+                                                     << EchoStatus::DestinationNetUnreachable << 0;
+        QTest::newRow("beyond scope") << error(ICMP6_DST_UNREACH, ICMP6_DST_UNREACH_BEYONDSCOPE) << true
+                                      << EchoStatus::DestinationHostUnreachable << 0;
+        QTest::newRow("address unreachable") << error(ICMP6_DST_UNREACH, ICMP6_DST_UNREACH_ADDR) << true
+                                             << EchoStatus::DestinationHostUnreachable << 0;
+        QTest::newRow("port unreachable") << error(ICMP6_DST_UNREACH, ICMP6_DST_UNREACH_NOPORT) << true
+                                          << EchoStatus::DestinationPortUnreachable << 0;
+        QTest::newRow("source address failed policy") << error(ICMP6_DST_UNREACH, 5) << true
+                                                      << EchoStatus::DestinationNetUnreachable << 0;
+        QTest::newRow("reject route") << error(ICMP6_DST_UNREACH, 6) << true << EchoStatus::DestinationNetUnreachable
+                                      << 0;
+        QTest::newRow("error in source routing header")
+            << error(ICMP6_DST_UNREACH, 7) << true << EchoStatus::BadRoute << 0;
+        QTest::newRow("packet too big") << error(ICMP6_PACKET_TOO_BIG, 0) << true << EchoStatus::PacketTooBig << 0;
+        QTest::newRow("parameter problem") << error(ICMP6_PARAM_PROB, 0) << true << EchoStatus::ParameterProblem
+                                           << 0;
+        QTest::newRow("error about another's request")
+            << icmpMessage(ICMP6_TIME_EXCEEDED, 0, 0, 0,
+                           ipv6Packet(IPPROTO_ICMPV6, icmpMessage(ICMP6_ECHO_REQUEST, 0, 1, sequence)))
+            << false << EchoStatus::Success << 0;
+        QTest::newRow("error quoting a cut request")
+            << icmpMessage(ICMP6_TIME_EXCEEDED, 0, 0, 0, quoted.left(quoted.size() - 1)) << false
+            << EchoStatus::Success << 0;
+        QTest::newRow("quoted packet not ICMPv6")
+            << icmpMessage(ICMP6_TIME_EXCEEDED, 0, 0, 0, ipv6Packet(IPPROTO_UDP, request)) << false
+            << EchoStatus::Success << 0;
+        QTest::newRow("quoted packet not IPv6")
+            << icmpMessage(ICMP6_TIME_EXCEEDED, 0, 0, 0, ipv6Packet(IPPROTO_ICMPV6, request, 4)) << false
+            << EchoStatus::Success << 0;
+        QTest::newRow("quoting an IPv4 request")
+            << icmpMessage(ICMP6_TIME_EXCEEDED, 0, 0, 0, ipv6Packet(IPPROTO_ICMPV6, icmpMessage(ICMP_ECHO, 0, identifier, sequence)))
+            << false << EchoStatus::Success << 0;
+        QTest::newRow("not an error type") << icmpMessage(ND_NEIGHBOR_ADVERT, 0, 0, 0, quoted) << false
+                                           << EchoStatus::Success << 0;
+        QTest::newRow("echo request") << request << false << EchoStatus::Success << 0;
+        QTest::newRow("shorter than a header") << request.left(7) << false << EchoStatus::Success << 0;
+        QTest::newRow("empty") << QByteArray() << false << EchoStatus::Success << 0;
+    }
+    void raw6Messages()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, ours);
+        QFETCH(EchoStatus, status);
+        QFETCH(int, dataSize);
+        const IpAddress from = IpAddress::parse(QStringLiteral("fd00::1")).value();
+        const std::optional<EchoReply> reply = raw6SocketReply(message, from, 61, identifier, sequence);
+        QCOMPARE(bool(reply), ours);
+        if (!reply)
+            return;
+        QCOMPARE(reply->status, status);
+        QCOMPARE(int(reply->dataSize), dataSize);
+        QCOMPARE(reply->address, from);
+        QCOMPARE(int(reply->ttl), 61);
+    }
+
+    // The local stack's refusals of an IPv6 request: a prohibit route says
+    // EACCES, which an IPv4 request keeps as a general failure.
+    void refusalsOfTheLocalStack()
+    {
+        QCOMPARE(icmp6StatusFromErrno(ENETUNREACH), EchoStatus::DestinationNetUnreachable);
+        QCOMPARE(icmp6StatusFromErrno(EHOSTUNREACH), EchoStatus::DestinationHostUnreachable);
+        QCOMPARE(icmp6StatusFromErrno(EACCES), EchoStatus::DestinationNetUnreachable);
+        QCOMPARE(icmp6StatusFromErrno(EMSGSIZE), EchoStatus::PacketTooBig);
+        QCOMPARE(icmpStatusFromErrno(EACCES), EchoStatus::GeneralFailure);
+    }
+
     // A ping socket hands over the ICMP message alone; the kernel has
     // matched the identifier already.
     void pingSocketReplies()
@@ -113,6 +222,10 @@ private Q_SLOTS:
         QVERIFY(!isPingSocketReply(icmpMessage(ICMP_ECHOREPLY, 0, 0, sequence + 1), sequence));
         QVERIFY(!isPingSocketReply(icmpMessage(ICMP_ECHO, 0, 0, sequence), sequence));
         QVERIFY(!isPingSocketReply(icmpMessage(ICMP_ECHOREPLY, 0, 0, sequence).left(7), sequence));
+        QVERIFY(isPing6SocketReply(icmpMessage(ICMP6_ECHO_REPLY, 0, 0, sequence, "data"), sequence));
+        QVERIFY(!isPing6SocketReply(icmpMessage(ICMP6_ECHO_REPLY, 0, 0, sequence + 1), sequence));
+        QVERIFY(!isPing6SocketReply(icmpMessage(ICMP_ECHOREPLY, 0, 0, sequence), sequence));
+        QVERIFY(!isPing6SocketReply(icmpMessage(ICMP6_ECHO_REPLY, 0, 0, sequence).left(7), sequence));
     }
 };
 

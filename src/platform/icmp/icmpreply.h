@@ -19,3 +19,10 @@ bool isPingSocketReply(QByteArrayView icmp, std::uint16_t sequence);
 // quotes our request's IP header and first 8 bytes. Nothing for any other
 // packet: a raw socket receives every ICMP packet of the host.
 std::optional<EchoReply> rawSocketReply(QByteArrayView packet, std::uint16_t identifier, std::uint16_t sequence);
+
+// The same for ICMPv6: a ping socket's message, and a raw ICMPv6 socket's,
+// which comes without its IPv6 header; its sender and hop limit are those
+// recvmsg gave.
+bool isPing6SocketReply(QByteArrayView icmp6, std::uint16_t sequence);
+std::optional<EchoReply> raw6SocketReply(QByteArrayView icmp6, const IpAddress& from, std::uint8_t hopLimit,
+                                         std::uint16_t identifier, std::uint16_t sequence);

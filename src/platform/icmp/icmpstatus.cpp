@@ -1,5 +1,6 @@
 #include "platform/icmp/icmpstatus.h"
 
+#include <netinet/icmp6.h>
 #include <netinet/ip_icmp.h>
 
 #include <cerrno>
@@ -37,6 +38,35 @@ EchoStatus icmpStatus(int type, int code)
     }
 }
 
+EchoStatus icmp6Status(int type, int code)
+{
+    switch (type) {
+    case ICMP6_DST_UNREACH:
+        switch (code) {
+        case ICMP6_DST_UNREACH_BEYONDSCOPE:
+        case ICMP6_DST_UNREACH_ADDR:
+            return EchoStatus::DestinationHostUnreachable;
+        case ICMP6_DST_UNREACH_NOPORT:
+            return EchoStatus::DestinationPortUnreachable;
+        case 7: // error in the source routing header
+            return EchoStatus::BadRoute;
+        default:
+            // No route, and the administrative refusals: prohibited, source
+            // address failed policy, route rejected.
+            return EchoStatus::DestinationNetUnreachable;
+        }
+    case ICMP6_PACKET_TOO_BIG:
+        return EchoStatus::PacketTooBig;
+    case ICMP6_TIME_EXCEEDED:
+        return code == ICMP6_TIME_EXCEED_REASSEMBLY ? EchoStatus::TtlExpiredReassembly
+                                                    : EchoStatus::TtlExpiredTransit;
+    case ICMP6_PARAM_PROB:
+        return EchoStatus::ParameterProblem;
+    default:
+        return EchoStatus::GeneralFailure;
+    }
+}
+
 EchoStatus icmpStatusFromErrno(int error)
 {
     switch (error) {
@@ -52,4 +82,9 @@ EchoStatus icmpStatusFromErrno(int error)
     default:
         return EchoStatus::GeneralFailure;
     }
+}
+
+EchoStatus icmp6StatusFromErrno(int error)
+{
+    return error == EACCES ? EchoStatus::DestinationNetUnreachable : icmpStatusFromErrno(error);
 }

@@ -26,5 +26,13 @@ enum class EchoStatus : std::uint8_t {
 // The status of an ICMP error message from its type and code.
 EchoStatus icmpStatus(int type, int code);
 
+// The status of an ICMPv6 error message from its type and code: the same
+// status as its IPv4 counterpart (README.md has the table).
+EchoStatus icmp6Status(int type, int code);
+
 // The status of a request the local stack refused (an errno value).
 EchoStatus icmpStatusFromErrno(int error);
+
+// The same for an IPv6 request, where a prohibit route also refuses with
+// EACCES: the local counterpart of administratively prohibited.
+EchoStatus icmp6StatusFromErrno(int error);

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
 #include <sys/socket.h>
@@ -26,6 +27,9 @@ namespace {
 constexpr auto HelperName = QLatin1StringView("halvix-icmp-helper");
 
 constexpr int IcmpHeaderSize = 8;
+
+// What openSocket() returns when this machine has no IPv6.
+constexpr int NoSuchFamily = -2;
 
 class SocketCloser
 {
@@ -48,7 +52,7 @@ struct Received
 {
     std::vector<std::uint8_t> bytes;
     msghdr header{};
-    sockaddr_in from{};
+    sockaddr_storage from{};
     ssize_t size = -1;
     alignas(cmsghdr) std::uint8_t control[512];
 };
@@ -70,10 +74,23 @@ bool receive(int fd, Received& r, int flags)
     return r.size >= 0;
 }
 
+const sockaddr_in& ipv4From(const Received& r)
+{
+    return *reinterpret_cast<const sockaddr_in*>(&r.from);
+}
+
+IpAddress addressFrom(const Received& r)
+{
+    return IpAddress::fromSocketAddress(reinterpret_cast<const sockaddr*>(&r.from), r.header.msg_namelen)
+        .value_or(IpAddress());
+}
+
+// The TTL of an IPv4 packet, the hop limit of an IPv6 one.
 int receivedTtl(msghdr& header)
 {
     for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
-        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
+        if ((c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL)
+            || (c->cmsg_level == SOL_IPV6 && c->cmsg_type == IPV6_HOPLIMIT)) {
             int ttl = 0;
             std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
             return ttl;
@@ -83,37 +100,49 @@ int receivedTtl(msghdr& header)
 }
 
 // Ping socket: the kernel hands over the ICMP message without its IP header
-// and queues the ICMP errors about our request on the error queue.
-std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t sequence)
+// and queues the ICMP errors about our request on the error queue. The same
+// for ICMPv6, with the IPv6 levels and types.
+std::optional<EchoReply> readPingSocket(int fd, Received& r, std::uint16_t sequence, bool ipv6)
 {
+    const int level = ipv6 ? SOL_IPV6 : SOL_IP;
+    const int errorType = ipv6 ? IPV6_RECVERR : IP_RECVERR;
+    const int icmpOrigin = ipv6 ? SO_EE_ORIGIN_ICMP6 : SO_EE_ORIGIN_ICMP;
     while (receive(fd, r, MSG_ERRQUEUE)) {
         const auto* payload = r.bytes.data();
         if (r.size >= IcmpHeaderSize && std::uint16_t(payload[6] << 8 | payload[7]) != sequence)
             continue;
         for (cmsghdr* c = CMSG_FIRSTHDR(&r.header); c; c = CMSG_NXTHDR(&r.header, c)) {
-            if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR)
+            if (c->cmsg_level != level || c->cmsg_type != errorType)
                 continue;
             sock_extended_err error;
             std::memcpy(&error, CMSG_DATA(c), sizeof error);
             EchoReply reply;
-            if (error.ee_origin == SO_EE_ORIGIN_ICMP) {
+            const auto* offender = SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c)));
+            if (error.ee_origin == icmpOrigin && ipv6) {
+                reply.status = icmp6Status(error.ee_type, error.ee_code);
+                sockaddr_in6 from;
+                std::memcpy(&from, offender, sizeof from);
+                reply.address = IpAddress::fromSocketAddress(reinterpret_cast<const sockaddr*>(&from), sizeof from)
+                                    .value_or(IpAddress());
+            } else if (error.ee_origin == icmpOrigin) {
                 reply.status = icmpStatus(error.ee_type, error.ee_code);
-                sockaddr_in offender;
-                std::memcpy(&offender, SO_EE_OFFENDER(reinterpret_cast<sock_extended_err*>(CMSG_DATA(c))),
-                            sizeof offender);
-                reply.address = addressOf(offender.sin_addr);
+                sockaddr_in from;
+                std::memcpy(&from, offender, sizeof from);
+                reply.address = addressOf(from.sin_addr);
             } else {
-                reply.status = icmpStatusFromErrno(int(error.ee_errno));
+                reply.status = ipv6 ? icmp6StatusFromErrno(int(error.ee_errno))
+                                    : icmpStatusFromErrno(int(error.ee_errno));
             }
             reply.ttl = std::uint8_t(receivedTtl(r.header));
             return reply;
         }
     }
     while (receive(fd, r, 0)) {
-        if (!isPingSocketReply(QByteArrayView(r.bytes.data(), r.size), sequence))
+        const QByteArrayView icmp(r.bytes.data(), r.size);
+        if (!(ipv6 ? isPing6SocketReply(icmp, sequence) : isPingSocketReply(icmp, sequence)))
             continue;
         EchoReply reply;
-        reply.address = addressOf(r.from.sin_addr);
+        reply.address = ipv6 ? addressFrom(r) : IpAddress(addressOf(ipv4From(r).sin_addr));
         reply.dataSize = std::uint16_t(r.size - IcmpHeaderSize);
         reply.ttl = std::uint8_t(receivedTtl(r.header));
         return reply;
@@ -139,9 +168,26 @@ std::optional<EchoReply> readRawSocket(int fd, Received& r, std::uint16_t identi
     }
 }
 
-void setOption(int fd, int option, int value)
+// Raw ICMPv6 socket: the message comes without its IPv6 header; who sent
+// it and its hop limit come with it from recvmsg. An error about our request
+// quotes our IPv6 header and our ICMPv6 header.
+std::optional<EchoReply> readRaw6Socket(int fd, Received& r, std::uint16_t identifier, std::uint16_t sequence)
 {
-    ::setsockopt(fd, SOL_IP, option, &value, sizeof value);
+    for (;;) {
+        if (!receive(fd, r, 0)) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return std::nullopt;
+            continue;
+        }
+        if (auto reply = raw6SocketReply(QByteArrayView(r.bytes.data(), r.size), addressFrom(r),
+                                         std::uint8_t(receivedTtl(r.header)), identifier, sequence))
+            return reply;
+    }
+}
+
+void setOption(int fd, int option, int value, int level = SOL_IP)
+{
+    ::setsockopt(fd, level, option, &value, sizeof value);
 }
 
 } // namespace
@@ -162,25 +208,35 @@ QString LinuxIcmpEcho::defaultHelperPath()
         .absoluteFilePath();
 }
 
-int LinuxIcmpEcho::openSocket()
+int LinuxIcmpEcho::openSocket(IpAddress::Family family)
 {
-    if (mKind == Kind::Helper)
+    const bool ipv6 = family == IpAddress::Family::Ipv6;
+    Kind& kind = ipv6 ? mKind6 : mKind;
+    const int domain = ipv6 ? AF_INET6 : AF_INET;
+    const int protocol = ipv6 ? int(IPPROTO_ICMPV6) : int(IPPROTO_ICMP);
+    if (kind == Kind::Helper)
         return -1;
-    if (mKind != Kind::Raw) {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (kind != Kind::Raw) {
+        const int fd = ::socket(domain, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
         if (fd >= 0) {
-            mKind = Kind::Ping;
+            kind = Kind::Ping;
             return fd;
         }
     }
-    const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    const int fd = ::socket(domain, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
     if (fd >= 0) {
-        mKind = Kind::Raw;
+        kind = Kind::Raw;
+        if (ipv6)
+            passOnlyEcho6Answers(fd);
         return fd;
     }
+    // A kernel without IPv6 has no socket of that family for the helper
+    // either.
+    if (ipv6 && errno == EAFNOSUPPORT)
+        return NoSuchFamily;
     // Throws, naming the helper and the sysctl, when it cannot send either.
     mHelper.ensureAccess();
-    mKind = Kind::Helper;
+    kind = Kind::Helper;
     return -1;
 }
 
@@ -197,39 +253,54 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(IpAddress address,
     if (data.size() > MaxDataSize)
         throw RuntimeError(RuntimeError::InvalidProcedureCall);
 
-    const int fd = openSocket();
+    const bool ipv6 = address.isIpv6();
+    const int fd = openSocket(address.family());
+    if (fd == NoSuchFamily) {
+        // As the helper answers there: no network of that family is
+        // reachable.
+        EchoReply refused;
+        refused.address = address;
+        refused.status = EchoStatus::DestinationNetUnreachable;
+        co_return refused;
+    }
     if (fd < 0) {
         std::optional<EchoReply> answer = co_await mHelper.sendEcho(address, std::move(data), ttl, timeout, owner);
         co_return answer;
     }
     SocketCloser closer(fd);
-    const bool raw = mKind == Kind::Raw;
+    const bool raw = (ipv6 ? mKind6 : mKind) == Kind::Raw;
     const std::uint16_t identifier = mIdentifier;
     const std::uint16_t sequence = ++mSequence;
 
-    setOption(fd, IP_TTL, ttl);
-    setOption(fd, IP_RECVTTL, 1);
-    if (!raw)
-        setOption(fd, IP_RECVERR, 1);
-
-    const std::vector<std::uint8_t> packet = echoRequestPacket(
-        identifier, sequence,
-        std::span(reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size())));
-
-    sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_addr.s_addr = address.toIpv4().toNetworkOrder();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                              std::size_t(data.size()));
+    std::vector<std::uint8_t> packet;
+    if (ipv6) {
+        setOption(fd, IPV6_UNICAST_HOPS, ttl, SOL_IPV6);
+        setOption(fd, IPV6_RECVHOPLIMIT, 1, SOL_IPV6);
+        if (!raw)
+            setOption(fd, IPV6_RECVERR, 1, SOL_IPV6);
+        packet = echo6RequestPacket(identifier, sequence, bytes);
+    } else {
+        setOption(fd, IP_TTL, ttl);
+        setOption(fd, IP_RECVTTL, 1);
+        if (!raw)
+            setOption(fd, IP_RECVERR, 1);
+        packet = echoRequestPacket(identifier, sequence, bytes);
+    }
+    sockaddr_storage destination{};
+    const socklen_t destinationSize = address.toSocketAddress(destination);
 
     QElapsedTimer clock;
     clock.start();
-    if (::sendto(fd, packet.data(), packet.size(), 0,
-                 reinterpret_cast<const sockaddr*>(&destination), sizeof destination)
+    if (::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&destination),
+                 destinationSize)
         < 0) {
         // The local stack refused it (no route, no buffer): an answer of
         // its own, from the address asked for.
         EchoReply refused;
         refused.address = address;
-        refused.status = icmpStatusFromErrno(errno);
+        refused.status = ipv6 ? icmp6StatusFromErrno(errno) : icmpStatusFromErrno(errno);
         co_return refused;
     }
 
@@ -247,8 +318,9 @@ QCoro::Task<std::optional<EchoReply>> LinuxIcmpEcho::sendEcho(IpAddress address,
             co_return std::nullopt;
         if (co_await EchoWait(owner, remaining, readable) != EchoWait::Outcome::Woken)
             co_return std::nullopt;
-        std::optional<EchoReply> reply =
-            raw ? readRawSocket(fd, received, identifier, sequence) : readPingSocket(fd, received, sequence);
+        std::optional<EchoReply> reply = !raw ? readPingSocket(fd, received, sequence, ipv6)
+            : ipv6                            ? readRaw6Socket(fd, received, identifier, sequence)
+                                              : readRawSocket(fd, received, identifier, sequence);
         if (reply) {
             reply->roundTripTime = std::uint32_t(clock.elapsed());
             co_return reply;

@@ -12,6 +12,8 @@
 // listed. Without it a raw ICMP socket is used (root or CAP_NET_RAW). Without
 // that, the probe helper sends the requests (HelperIcmpEcho): the one file
 // the package gives CAP_NET_RAW, so that this program runs without it.
+// IPv6 goes the same way on its own: an ICMPv6 ping socket (the same
+// sysctl), a raw ICMPv6 socket, the helper.
 class LinuxIcmpEcho : public IcmpEcho
 {
 public:
@@ -30,11 +32,13 @@ public:
 private:
     enum class Kind { Unknown, Ping, Raw, Helper };
 
-    // A new socket of the kind that works here, or -1 when the helper is
-    // the way; throws RuntimeError when no way works.
-    int openSocket();
+    // A new socket of the family, of the kind that works here, or -1 when
+    // the helper is the way, or -2 when the kernel has no IPv6; throws
+    // RuntimeError when no way works.
+    int openSocket(IpAddress::Family family = IpAddress::Family::Ipv4);
 
     Kind mKind = Kind::Unknown;
+    Kind mKind6 = Kind::Unknown;
     HelperIcmpEcho mHelper;
     // A raw socket sees every ICMP packet of the host: the identifier tells
     // ours apart. A ping socket sets the identifier itself.

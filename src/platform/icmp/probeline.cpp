@@ -5,8 +5,24 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+ProbeAddress ProbeAddress::fromIpv4(std::uint32_t address)
+{
+    ProbeAddress value;
+    std::memcpy(value.bytes.data(), &address, sizeof address);
+    return value;
+}
+
+std::uint32_t ProbeAddress::ipv4() const
+{
+    std::uint32_t address = 0;
+    if (!ipv6)
+        std::memcpy(&address, bytes.data(), sizeof address);
+    return address;
+}
 
 namespace ProbeLine {
 
@@ -74,26 +90,39 @@ std::optional<T> number(std::string_view text, std::uint64_t low, std::uint64_t 
     return T(value);
 }
 
-// Four decimal numbers joined by dots, as inet_pton reads them.
-std::optional<std::uint32_t> ipv4(std::string_view text)
+// Four decimal numbers joined by dots, or an IPv6 address in hexadecimal
+// groups joined by colons (its last 32 bits may be dotted), as inet_pton
+// reads them; an IPv6 one may end in "%" and an interface number.
+std::optional<ProbeAddress> readAddress(std::string_view text)
 {
-    if (text.size() > 15 || text.find_first_not_of("0123456789.") != std::string_view::npos)
+    const bool ipv6 = text.find(':') != std::string_view::npos;
+    std::uint32_t scopeId = 0;
+    if (const std::size_t percent = text.find('%'); ipv6 && percent != std::string_view::npos) {
+        const auto zone = number<std::uint32_t>(text.substr(percent + 1), 1, UINT32_MAX);
+        if (!zone)
+            return std::nullopt;
+        scopeId = *zone;
+        text = text.substr(0, percent);
+    }
+    const std::size_t longest = ipv6 ? INET6_ADDRSTRLEN - 1 : INET_ADDRSTRLEN - 1;
+    const char* allowed = ipv6 ? "0123456789abcdefABCDEF:." : "0123456789.";
+    if (text.size() > longest || text.find_first_not_of(allowed) != std::string_view::npos)
         return std::nullopt;
-    char buffer[16] = {};
+    char buffer[INET6_ADDRSTRLEN] = {};
     text.copy(buffer, text.size());
-    in_addr address{};
-    if (::inet_pton(AF_INET, buffer, &address) != 1)
+    ProbeAddress address;
+    address.ipv6 = ipv6;
+    address.scopeId = scopeId;
+    if (::inet_pton(ipv6 ? AF_INET6 : AF_INET, buffer, address.bytes.data()) != 1)
         return std::nullopt;
-    return address.s_addr;
+    return address;
 }
 
-std::string ipv4Text(std::uint32_t address)
+std::string addressText(const ProbeAddress& address)
 {
-    char buffer[INET_ADDRSTRLEN] = {};
-    in_addr value{};
-    value.s_addr = address;
-    ::inet_ntop(AF_INET, &value, buffer, sizeof buffer);
-    return buffer;
+    char buffer[INET6_ADDRSTRLEN] = {};
+    ::inet_ntop(address.ipv6 ? AF_INET6 : AF_INET, address.bytes.data(), buffer, sizeof buffer);
+    return address.scopeId ? buffer + ('%' + std::to_string(address.scopeId)) : std::string(buffer);
 }
 
 } // namespace
@@ -114,7 +143,7 @@ ParsedRequest parseRequest(std::string_view line)
     const auto words = fields(line, 6);
     if (!parsed.id || !words)
         return parsed;
-    const auto address = ipv4((*words)[2]);
+    const auto address = readAddress((*words)[2]);
     const auto ttl = number<std::uint8_t>((*words)[3], 1, 255);
     const auto size = number<std::uint16_t>((*words)[4], 0, MaxDataSize);
     const auto timeout = number<std::uint32_t>((*words)[5], 1, MaxTimeoutMilliseconds);
@@ -126,7 +155,7 @@ ParsedRequest parseRequest(std::string_view line)
 
 std::string requestLine(const ProbeRequest& request)
 {
-    return "echo " + std::to_string(request.id) + ' ' + ipv4Text(request.address) + ' '
+    return "echo " + std::to_string(request.id) + ' ' + addressText(request.address) + ' '
         + std::to_string(request.ttl) + ' ' + std::to_string(request.dataSize) + ' '
         + std::to_string(request.timeoutMilliseconds) + '\n';
 }
@@ -134,7 +163,7 @@ std::string requestLine(const ProbeRequest& request)
 std::string resultLine(const ProbeResult& result)
 {
     return std::to_string(result.id) + ' ' + std::string(statusWord(result.status)) + ' '
-        + ipv4Text(result.address) + ' ' + std::to_string(result.roundTripMicroseconds) + ' '
+        + addressText(result.address) + ' ' + std::to_string(result.roundTripMicroseconds) + ' '
         + std::to_string(result.ttl) + ' ' + std::to_string(result.dataSize) + '\n';
 }
 
@@ -154,7 +183,7 @@ std::optional<ProbeResult> parseResult(std::string_view line)
         return std::nullopt;
     const auto id = number<std::uint32_t>((*words)[0], 0, UINT32_MAX);
     const auto status = statusFromWord((*words)[1]);
-    const auto address = ipv4((*words)[2]);
+    const auto address = readAddress((*words)[2]);
     const auto roundTrip = number<std::uint32_t>((*words)[3], 0, UINT32_MAX);
     const auto ttl = number<std::uint8_t>((*words)[4], 0, 255);
     const auto size = number<std::uint16_t>((*words)[5], 0, MaxDataSize);

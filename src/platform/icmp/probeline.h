@@ -2,6 +2,7 @@
 
 #include "platform/icmp/icmpstatus.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@
 //
 //     echo ID ADDRESS TTL SIZE TIMEOUT
 //
-// an echo request to a numeric IPv4 address with the time to live, that
+// an echo request to a numeric IPv4 or IPv6 address (as inet_pton reads
+// it: no host name; a link-local IPv6 address takes "%" and the number of
+// its interface) with the time to live (hop limit), that
 // many bytes of data and a time limit in milliseconds, under an identifier
 // of the caller's choosing. The helper first writes "ready" (or
 // "unavailable REASON" and ends), then one line per request:
@@ -26,10 +29,26 @@
 // it refuses gets "error ID REASON", with "-" for an identifier it could
 // not read. Fields are decimal, one space apart; nothing else is taken.
 
+// An address of either family, in network order.
+struct ProbeAddress
+{
+    bool ipv6 = false;
+    // in_addr in the first 4 bytes for IPv4, in6_addr for IPv6.
+    std::array<std::uint8_t, 16> bytes{};
+    // The interface of a scoped IPv6 address; 0 for none.
+    std::uint32_t scopeId = 0;
+
+    // From and to in_addr::s_addr; 0 for an IPv6 address.
+    static ProbeAddress fromIpv4(std::uint32_t address);
+    std::uint32_t ipv4() const;
+
+    friend bool operator==(const ProbeAddress&, const ProbeAddress&) = default;
+};
+
 struct ProbeRequest
 {
     std::uint32_t id = 0;
-    std::uint32_t address = 0; // as in_addr::s_addr
+    ProbeAddress address;
     std::uint8_t ttl = 255;
     std::uint16_t dataSize = 0;
     std::uint32_t timeoutMilliseconds = 0;
@@ -39,7 +58,7 @@ struct ProbeResult
 {
     std::uint32_t id = 0;
     EchoStatus status = EchoStatus::TimedOut;
-    std::uint32_t address = 0; // as in_addr::s_addr; 0 for a time-out
+    ProbeAddress address; // 0.0.0.0 for a time-out
     std::uint32_t roundTripMicroseconds = 0;
     std::uint8_t ttl = 0;
     std::uint16_t dataSize = 0;
@@ -47,8 +66,10 @@ struct ProbeResult
 
 namespace ProbeLine {
 
-// A line is at most this long, its newline included.
-inline constexpr std::size_t MaxLineLength = 96;
+// A line is at most this long, its newline included: the longest the
+// helper writes, a result with the longest IPv6 text (45 characters and an
+// interface number of 10 digits), is 110.
+inline constexpr std::size_t MaxLineLength = 128;
 // The helper keeps at most this many requests in flight: a /24 sweep has
 // 254 out at once. It refuses one more with the reason "busy".
 inline constexpr std::size_t MaxInFlight = 256;

@@ -161,6 +161,8 @@ private Q_SLOTS:
         QTest::newRow("32767") << 32767 << "127.0.0.1";
         QTest::newRow("the largest, 65507") << IcmpEcho::MaxDataSize << "127.0.0.1";
         QTest::newRow("another loopback address") << 32 << "127.0.0.2";
+        QTest::newRow("IPv6 loopback") << 32 << "::1";
+        QTest::newRow("IPv6, the largest, 65507") << IcmpEcho::MaxDataSize << "::1";
     }
     void realLoopbackEcho()
     {
@@ -168,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, target);
         LinuxIcmpEcho icmp;
         requireEnvironment(Need::Icmp);
-        const EchoRequest request{Ipv4Address::parse(target).value(), 255, QByteArray(size, ' ')};
+        const EchoRequest request{IpAddress::parse(target).value(), 255, QByteArray(size, ' ')};
         const EchoReply reply = await(Echo::send(icmp, request));
         QCOMPARE(reply.status, EchoStatus::Success);
         QCOMPARE(reply.address.toString(), target);
