@@ -24,19 +24,6 @@ namespace {
 
 const QString ChildArgument = QStringLiteral("--sweep-as-child");
 
-// The lab's IPv6 addresses (tests/lab/lab-up.sh).
-const QString Router1v6 = QStringLiteral("fd00:200:1::1");
-const QString Router2v6 = QStringLiteral("fd00:200:2::2");
-const QString Targetv6 = QStringLiteral("fd00:200:3::2");
-// Router 2 rejects it with ICMPv6 address unreachable.
-const QString Rejectedv6 = QStringLiteral("fd00:200:4::2");
-// Router 1 has no route there and says so.
-const QString NoRoutev6 = QStringLiteral("fd00:200:8::1");
-// Router 1 discards it without a word.
-const QString Silentv6 = QStringLiteral("fd00:200:9::9");
-// Router 1's link-local address on the client's link.
-const QString Router1LinkLocal = QStringLiteral("fe80::1%c-r1");
-
 // The ways an echo request leaves: the ping socket, the raw socket of the
 // process (ping sockets closed to every group), the probe helper.
 enum class Way { Ping, Raw, Helper };
@@ -174,18 +161,18 @@ private Q_SLOTS:
             row("loopback") << way << QStringLiteral("::1") << 64 << false << std::optional(EchoStatus::Success)
                             << QStringLiteral("::1") << 64;
             row("link-local, with its interface")
-                << way << Router1LinkLocal << 64 << false << std::optional(EchoStatus::Success) << Router1LinkLocal
+                << way << Lab::Ipv6::Router1LinkLocal << 64 << false << std::optional(EchoStatus::Success) << Lab::Ipv6::Router1LinkLocal
                 << 64;
-            row("three hops away") << way << Targetv6 << 64 << false << std::optional(EchoStatus::Success) << Targetv6
+            row("three hops away") << way << Lab::Ipv6::Target << 64 << false << std::optional(EchoStatus::Success) << Lab::Ipv6::Target
                                    << 62;
-            row("hop limit 1") << way << Targetv6 << 1 << false << std::optional(EchoStatus::TtlExpiredTransit)
-                               << Router1v6 << -1;
-            row("rejected host") << way << Rejectedv6 << 64 << false
-                                 << std::optional(EchoStatus::DestinationHostUnreachable) << Router2v6 << -1;
-            row("no route") << way << NoRoutev6 << 64 << false << std::optional(EchoStatus::DestinationNetUnreachable)
-                            << Router1v6 << -1;
-            row("silent hop") << way << Targetv6 << 2 << true << std::optional<EchoStatus>() << QString() << -1;
-            row("discarded") << way << Silentv6 << 64 << false << std::optional<EchoStatus>() << QString() << -1;
+            row("hop limit 1") << way << Lab::Ipv6::Target << 1 << false << std::optional(EchoStatus::TtlExpiredTransit)
+                               << Lab::Ipv6::Router1 << -1;
+            row("rejected host") << way << Lab::Ipv6::Rejected << 64 << false
+                                 << std::optional(EchoStatus::DestinationHostUnreachable) << Lab::Ipv6::Router2 << -1;
+            row("no route") << way << Lab::Ipv6::NoRoute << 64 << false << std::optional(EchoStatus::DestinationNetUnreachable)
+                            << Lab::Ipv6::Router1 << -1;
+            row("silent hop") << way << Lab::Ipv6::Target << 2 << true << std::optional<EchoStatus>() << QString() << -1;
+            row("discarded") << way << Lab::Ipv6::Silent << 64 << false << std::optional<EchoStatus>() << QString() << -1;
         }
     }
     void ipv6AnswersEveryWay()

@@ -27,6 +27,10 @@ inline const QString Target = QStringLiteral("fd00:200:3::2");
 inline const QString Rejected = QStringLiteral("fd00:200:4::2");
 // Router 1 discards everything for it without an answer.
 inline const QString Silent = QStringLiteral("fd00:200:9::9");
+// Router 1 has no route there and answers ICMPv6 no route.
+inline const QString NoRoute = QStringLiteral("fd00:200:8::1");
+// Router 1's link-local address on the client's link.
+inline const QString Router1LinkLocal = QStringLiteral("fe80::1%c-r1");
 } // namespace Ipv6
 
 // Empty when this process runs in the lab's client namespace, else why not.
