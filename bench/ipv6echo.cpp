@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -72,14 +73,20 @@ std::vector<double> pingRoundTrips(int count)
 double traceWindowSeconds(FrmTrace* window, int* hops)
 {
     auto* button = window->findChild<QPushButton*>(QStringLiteral("TraceRT2"));
+    // Resolve is disabled from the click to the trace's end.
+    auto* resolve = window->findChild<QPushButton*>(QStringLiteral("Command1"));
     auto* list = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     window->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
     window->findChild<QLineEdit*>(QStringLiteral("Host"))->setText(target);
-    waitUntil([&] { return button->isEnabled() && button->text() == QLatin1String("Trace Route"); });
+    waitUntil([&] { return button->isEnabled() && resolve->isEnabled(); });
     QElapsedTimer clock;
     clock.start();
     button->click();
-    waitUntil([&] { return button->text() == QLatin1String("Trace Route") && button->isEnabled(); });
+    if (resolve->isEnabled()) {
+        std::fprintf(stderr, "ipv6echo: the trace did not start\n");
+        std::exit(1);
+    }
+    waitUntil([&] { return resolve->isEnabled(); });
     *hops = list->topLevelItemCount();
     return clock.nsecsElapsed() / 1e9;
 }
