@@ -40,9 +40,11 @@ bench/trafficgraph.sh "$build" 5
 bench/listenflood.sh "$build" 5
 
 # The connection table and the statistics on 20,000 loopback sockets, in a
-# namespace the program makes for itself (root), beside ss and nstat.
+# namespace the program makes for itself (root), beside ss and nstat; then
+# the same over ::1.
 QT_QPA_PLATFORM=offscreen "$build/bench/netstat" own 2>/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 2>/dev/null || echo "netstat benchmark skipped: it needs root"
+QT_QPA_PLATFORM=offscreen "$build/bench/netstat" 10000 ipv6 2>/dev/null || echo "netstat benchmark over IPv6 skipped: it needs root"
 
 # The address sweep beside fping, in a lab of its own (network namespaces
 # need root).

@@ -1,5 +1,6 @@
-// Feeds arbitrary text as /proc/net/tcp. Lines that are not entries are
-// skipped; none may be read outside the text, crash or hang.
+// Feeds arbitrary text as /proc/net/tcp or /proc/net/tcp6. Lines that are
+// not entries are skipped; none may be read outside the text, crash or hang,
+// and a row's two addresses are of one family.
 #include "platform/tcptable/tcptableparsers.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rows.size() > qsizetype(size) / 27 + 1)
         std::abort();
     for (const TcpTableRow& row : rows) {
-        if (row.state > 12)
+        if (row.state > 12 || row.localAddress.family() != row.remoteAddress.family())
             std::abort();
     }
     sortTcpTable(rows);

@@ -11,17 +11,13 @@ const QString headers[] = {
     QStringLiteral("Remote Port"),      QStringLiteral("State (dec)"), QStringLiteral("State Description"),
 };
 
-// A number that orders rows by the column the way a reader expects; the
-// description column sorts by its text instead.
+// A number that orders rows by a port or state column the way a reader
+// expects; addresses compare by value and the description by its text.
 quint64 sortKey(const TcpTableRow& row, int column)
 {
     switch (column) {
-    case ConnectionTableModel::LocalAddress:
-        return row.localAddress.toHostOrder();
     case ConnectionTableModel::LocalPort:
         return row.localPort;
-    case ConnectionTableModel::RemoteAddress:
-        return row.remoteAddress.toHostOrder();
     case ConnectionTableModel::RemotePort:
         return row.remotePort;
     default:
@@ -139,14 +135,31 @@ void ConnectionTableModel::sortRows()
         return;
     const auto [column, order] = *mSort;
     const bool descending = order == Qt::DescendingOrder;
+    // The IPv6 rows stay after the IPv4 ones whichever way a column sorts:
+    // the IPv4 rows read as they always did, and each family sorts on its own.
     if (column == StateDescription) {
         std::stable_sort(mRows.begin(), mRows.end(), [descending](const TcpTableRow& a, const TcpTableRow& b) {
+            if (a.localAddress.isIpv6() != b.localAddress.isIpv6())
+                return b.localAddress.isIpv6();
             const int c = QString::compare(tcpStateDescription(a.state), tcpStateDescription(b.state));
             return descending ? c > 0 : c < 0;
         });
         return;
     }
+    if (column == LocalAddress || column == RemoteAddress) {
+        const bool local = column == LocalAddress;
+        std::stable_sort(mRows.begin(), mRows.end(), [local, descending](const TcpTableRow& a, const TcpTableRow& b) {
+            if (a.localAddress.isIpv6() != b.localAddress.isIpv6())
+                return b.localAddress.isIpv6();
+            const auto c = local ? tcpTableAddressOrder(a.localAddress, b.localAddress)
+                                 : tcpTableAddressOrder(a.remoteAddress, b.remoteAddress);
+            return descending ? c > 0 : c < 0;
+        });
+        return;
+    }
     std::stable_sort(mRows.begin(), mRows.end(), [column, descending](const TcpTableRow& a, const TcpTableRow& b) {
+        if (a.localAddress.isIpv6() != b.localAddress.isIpv6())
+            return b.localAddress.isIpv6();
         const quint64 x = sortKey(a, column);
         const quint64 y = sortKey(b, column);
         return descending ? x > y : x < y;

@@ -29,7 +29,8 @@ public:
 
     // Sorts now and keeps every later table in this order. Numbers compare
     // as numbers, addresses by value; rows that compare equal keep the
-    // table's order.
+    // table's order. The IPv4 rows come first, then the IPv6 rows in the
+    // same order among themselves, ascending or descending.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Replaces every row, sorted as last asked (in the table's order before

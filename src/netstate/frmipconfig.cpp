@@ -158,6 +158,11 @@ void FrmIpConfig::Combo1_Click()
     const AdapterAddress last = adapter.addresses.isEmpty() ? AdapterAddress() : adapter.addresses.last();
     Text2->setText(last.address);
     Text3->setText(last.mask);
+    // Every IPv6 address with its prefix, the first one showing; none
+    // leaves the list empty.
+    cboIpv6Addresses->clear();
+    for (const AdapterIpv6Address& address : adapter.ipv6Addresses)
+        cboIpv6Addresses->addItem(address.toString());
     Text4->setText(adapter.gateways.value(0));
     Text5->setText(adapter.dhcpServer);
     Text6->setText(adapter.primaryWinsServer);

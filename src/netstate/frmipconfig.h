@@ -5,7 +5,9 @@
 #include "ui_frmipconfig.h"
 
 // The machine's network configuration as the system reports it: per
-// adapter, chosen in Combo1, and once for the host. It only reads.
+// adapter, chosen in Combo1 (its last IPv4 address with its mask, every IPv6
+// address with its prefix in cboIpv6Addresses), and once for the host. It
+// only reads.
 class FrmIpConfig : public ToolWindow, private Ui::FrmIpConfig
 {
     Q_OBJECT

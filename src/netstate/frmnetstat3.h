@@ -7,8 +7,9 @@
 class QSortFilterProxyModel;
 class QTimer;
 
-// The machine's IPv4 TCP connections and listening ports, read when the
-// window opens, on "Update List" and, when asked, every given number of
+// The machine's TCP connections and listening ports, the IPv4 ones, then the
+// IPv6 ones (a dual-stack socket's IPv4 peer as ::ffff:a.b.c.d), read when
+// the window opens, on "Update List" and, when asked, every given number of
 // seconds. A filter shows only the rows holding its text; it and the
 // selection stay across every refresh.
 class FrmNetStat3 : public ToolWindow, private Ui::FrmNetStat3

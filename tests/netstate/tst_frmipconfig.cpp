@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -28,6 +29,17 @@ AdapterInfo adapter(const QString& name, int type, const QByteArray& mac, QList<
     if (!gateway.isEmpty())
         a.gateways << gateway;
     return a;
+}
+
+// Runs ip in the test's namespace; why it failed, or an empty text.
+QString runIp(const QStringList& arguments)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), arguments);
+    if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+        return QStringLiteral("ip %1: %2").arg(arguments.join(QLatin1Char(' ')),
+                                               QString::fromLocal8Bit(ip.readAllStandardError()).trimmed());
+    return {};
 }
 
 void setZone(const QByteArray& zone)
@@ -170,6 +182,60 @@ private Q_SLOTS:
         QCOMPARE(text("Text1"), QString());
         QCOMPARE(text("Text2"), u"10.77.0.1"_qs);
         QCOMPARE(text("Text3"), u"255.255.255.252"_qs);
+    }
+
+    // Each adapter lists its own IPv6 addresses with their prefixes, the
+    // first one showing; one without any leaves the list empty. The IPv4
+    // boxes show what they always did.
+    void ipv6AddressesOfEachAdapter()
+    {
+        (*f->fakes.networkConfig.adapterList)[1].ipv6Addresses = {
+            {*IpAddress::parse(u"fd00:200:5::2"_qs), 64},
+            {*IpAddress::parse(u"fe80::20a:95ff:fe9d:6816"_qs), 64},
+        };
+        openLoaded();
+        QComboBox* ipv6 = combo("cboIpv6Addresses");
+        QTRY_COMPARE(text("Text2"), u"127.0.0.1"_qs);
+        QCOMPARE(ipv6->count(), 0);
+        choose(1);
+        QCOMPARE(text("Text2"), u"10.200.9.9"_qs);
+        QCOMPARE(text("Text3"), u"255.255.0.0"_qs);
+        QCOMPARE(ipv6->count(), 2);
+        QCOMPARE(ipv6->itemText(0), u"fd00:200:5::2/64"_qs);
+        QCOMPARE(ipv6->itemText(1), u"fe80::20a:95ff:fe9d:6816/64"_qs);
+        QCOMPARE(ipv6->currentText(), u"fd00:200:5::2/64"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(ipv6)->text(QAccessible::Name), u"IPv6 Addresses"_qs);
+        choose(2);
+        QCOMPARE(text("Text2"), u"10.8.0.6"_qs);
+        QCOMPARE(ipv6->count(), 0);
+    }
+
+    // Addresses the test gives the loopback link of its own namespace show
+    // with their prefixes beside the kernel's ::1, read from the system.
+    void ipv6AddressesOfARealLink()
+    {
+        requireEnvironment(Need::PrivateNetwork);
+        for (const QString& address : {u"fd00:200:5::2/64"_qs, u"fd00:200:6::7/60"_qs}) {
+            const QString failure =
+                runIp({u"-6"_qs, u"addr"_qs, u"add"_qs, address, u"dev"_qs, u"lo"_qs, u"nodad"_qs});
+            if (!failure.isEmpty())
+                QSKIP(qPrintable(u"needs IPv6 in the namespace: "_qs + failure));
+        }
+        LinuxNameServers servers;
+        LinuxNetworkConfig real(servers);
+        f->platform.networkConfig = &real;
+        openLoaded();
+        choose(combo("Combo1")->findText(u"lo"_qs));
+        QCOMPARE(text("Text2"), u"127.0.0.1"_qs);
+        QCOMPARE(text("Text3"), u"255.0.0.0"_qs);
+        QComboBox* ipv6 = combo("cboIpv6Addresses");
+        QStringList shown;
+        for (int i = 0; i < ipv6->count(); ++i)
+            shown << ipv6->itemText(i);
+        // The kernel lists the newest first within a scope: compared as a set.
+        shown.sort();
+        QCOMPARE(shown, (QStringList{u"::1/128"_qs, u"fd00:200:5::2/64"_qs, u"fd00:200:6::7/60"_qs}));
+        QCOMPARE(ipv6->currentIndex(), 0);
     }
 
     void thirdAdapter()

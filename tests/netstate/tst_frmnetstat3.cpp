@@ -26,6 +26,11 @@
 
 namespace {
 
+IpAddress ip(const char* text)
+{
+    return *IpAddress::parse(QLatin1String(text));
+}
+
 // The real table, with a count of its reads.
 class CountingTcpTable : public TcpTable
 {
@@ -40,6 +45,8 @@ public:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(LinuxTcpTable::Source)
 
 class TestFrmNetStat3 : public QObject
 {
@@ -78,10 +85,10 @@ class TestFrmNetStat3 : public QObject
     }
 
     // A client connected to the listener, and the server's end accepted.
-    void connectTo(quint16 port)
+    void connectTo(quint16 port, const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")))
     {
         auto client = std::make_unique<QTcpSocket>();
-        client->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        client->connectToHost(address, port);
         QVERIFY(client->waitForConnected(2000));
         clients.push_back(std::move(client));
     }
@@ -144,6 +151,85 @@ private Q_SLOTS:
         else
             QCOMPARE(allRows(), expected);
         QCOMPARE(list()->model()->headerData(6 - 1, Qt::Horizontal).toString(), u"State Description"_qs);
+    }
+
+    // IPv6 listeners and connections of the test's own, read both ways the
+    // kernel offers, come after every IPv4 row in RFC 5952 text. A dual-stack
+    // listener is "::"; the IPv4 client it accepted shows twice: its own end
+    // as an IPv4 row, the listener's end as an IPv6 row with mapped addresses.
+    void showsIpv6RowsAfterIpv4Rows_data()
+    {
+        QTest::addColumn<LinuxTcpTable::Source>("source");
+        QTest::newRow("sock_diag") << LinuxTcpTable::Source::SockDiag;
+        QTest::newRow("sock_diag, a dump per family") << LinuxTcpTable::Source::SockDiagPerFamily;
+        QTest::newRow("/proc/net/tcp6") << LinuxTcpTable::Source::ProcNetTcp;
+    }
+    void showsIpv6RowsAfterIpv4Rows()
+    {
+        QFETCH(LinuxTcpTable::Source, source);
+        requireEnvironment(Need::PrivateNetwork);
+        LinuxTcpTable reader(source);
+        f->platform.tcpTable = &reader;
+        listen(135, QHostAddress::AnyIPv4);
+        listen(8080, QHostAddress::Any);
+        listen(443, QHostAddress(u"::1"_qs));
+        connectTo(8080);
+        connectTo(443, QHostAddress(u"::1"_qs));
+        QTRY_VERIFY(servers[1]->hasPendingConnections() && servers[2]->hasPendingConnections());
+        const QString ipv4Client = QString::number(clients[0]->localPort());
+        const QString ipv6Client = QString::number(clients[1]->localPort());
+        open();
+
+        // Ephemeral client ports are above 443: the order is fixed.
+        const QList<QStringList> expected = {
+            {u"0.0.0.0"_qs, u"135"_qs, u"0.0.0.0"_qs, u"0"_qs, u"2"_qs, u"listening"_qs},
+            {u"127.0.0.1"_qs, ipv4Client, u"127.0.0.1"_qs, u"8080"_qs, u"5"_qs, u"established"_qs},
+            {u"::"_qs, u"8080"_qs, u"::"_qs, u"0"_qs, u"2"_qs, u"listening"_qs},
+            {u"::1"_qs, u"443"_qs, u"::"_qs, u"0"_qs, u"2"_qs, u"listening"_qs},
+            {u"::1"_qs, u"443"_qs, u"::1"_qs, ipv6Client, u"5"_qs, u"established"_qs},
+            {u"::1"_qs, ipv6Client, u"::1"_qs, u"443"_qs, u"5"_qs, u"established"_qs},
+            {u"::ffff:127.0.0.1"_qs, u"8080"_qs, u"::ffff:127.0.0.1"_qs, ipv4Client, u"5"_qs, u"established"_qs},
+        };
+        QCOMPARE(allRows(), expected);
+        QTRY_COMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), u"Total In List: 7"_qs);
+    }
+
+    // Every sort keeps the IPv4 rows first, in the order they had without
+    // IPv6 rows; the IPv6 rows follow, sorted the same way among themselves.
+    // The filter reads an IPv6 address as any other text.
+    void ipv6RowsSortAmongThemselves()
+    {
+        f->platform.tcpTable = &f->fakes.tcpTable;
+        f->fakes.tcpTable.rows = QList<TcpTableRow>{
+            {2, ip("10.0.0.1"), 443, {}, 0},         {2, ip("127.0.0.1"), 80, {}, 0},
+            {2, ip("::"), 9, ip("::"), 0},           {2, ip("::1"), 22, ip("::"), 0},
+            {5, ip("fd00::2"), 8080, ip("fd00::9"), 50000},
+        };
+        open();
+        auto column = [this](int c) {
+            QStringList texts;
+            for (int row = 0; row < rows(); ++row)
+                texts << cell(row, c);
+            return texts;
+        };
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{u"443"_qs, u"80"_qs, u"8080"_qs, u"22"_qs, u"9"_qs}));
+        clickHeader(1);
+        QCOMPARE(column(1), (QStringList{u"80"_qs, u"443"_qs, u"9"_qs, u"22"_qs, u"8080"_qs}));
+        clickHeader(0);
+        QCOMPARE(column(0), (QStringList{u"127.0.0.1"_qs, u"10.0.0.1"_qs, u"fd00::2"_qs, u"::1"_qs, u"::"_qs}));
+        clickHeader(2);
+        QCOMPARE(column(2), (QStringList{u"0.0.0.0"_qs, u"0.0.0.0"_qs, u"::"_qs, u"::"_qs, u"fd00::9"_qs}));
+        QCOMPARE(column(0), (QStringList{u"127.0.0.1"_qs, u"10.0.0.1"_qs, u"::1"_qs, u"::"_qs, u"fd00::2"_qs}));
+        clickHeader(5);
+        // Descending, as every other click: "listening" before "established".
+        QCOMPARE(column(5), (QStringList{u"listening"_qs, u"listening"_qs, u"listening"_qs, u"listening"_qs,
+                                         u"established"_qs}));
+
+        QTest::keyClicks(child<QLineEdit>(w, QStringLiteral("txtFilter")), u"FD00::"_qs);
+        QCOMPARE(allRows(), (QList<QStringList>{{u"fd00::2"_qs, u"8080"_qs, u"fd00::9"_qs, u"50000"_qs, u"5"_qs,
+                                                  u"established"_qs}}));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("lblShowing"))->text(), u"Showing 1 of 5"_qs);
     }
 
     void countsTheListedConnections()

@@ -21,9 +21,9 @@ Q_DECLARE_METATYPE(TcpTableRow)
 
 namespace {
 
-Ipv4Address ip(const char* text)
+IpAddress ip(const char* text)
 {
-    return *Ipv4Address::parse(QLatin1String(text));
+    return *IpAddress::parse(QLatin1String(text));
 }
 
 TcpTableRow row(quint32 state, const char* local, quint16 localPort, const char* remote, quint16 remotePort)
@@ -50,12 +50,13 @@ QByteArray diagMessage(quint16 type, int state, const char* local, quint16 local
     } message{};
     message.header.nlmsg_len = sizeof(message);
     message.header.nlmsg_type = type;
-    message.socket.idiag_family = AF_INET;
+    const int family = std::strchr(local, ':') ? AF_INET6 : AF_INET;
+    message.socket.idiag_family = quint8(family);
     message.socket.idiag_state = quint8(state);
     message.socket.id.idiag_sport = htons(localPort);
     message.socket.id.idiag_dport = htons(remotePort);
-    inet_pton(AF_INET, local, &message.socket.id.idiag_src[0]);
-    inet_pton(AF_INET, remote, &message.socket.id.idiag_dst[0]);
+    inet_pton(family, local, &message.socket.id.idiag_src[0]);
+    inet_pton(family, remote, &message.socket.id.idiag_dst[0]);
     return QByteArray(reinterpret_cast<const char*>(&message), sizeof(message));
 }
 
@@ -71,6 +72,8 @@ QByteArray doneMessage()
 
 const char procNetTcpHeading[] =
     "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+const char procNetTcp6Heading[] = "  sl  local_address                         remote_address                        st "
+                                  "tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
 
 } // namespace
 
@@ -157,6 +160,108 @@ private Q_SLOTS:
         QByteArray cut = diagMessage(SOCK_DIAG_BY_FAMILY, 1, "127.0.0.1", 1, "127.0.0.1", 2);
         cut.chop(8);
         QCOMPARE(tcpTableFromSockDiag(cut, rows), -1);
+    }
+
+    // /proc/net/tcp6 lines as the kernel writes them, and the same sockets
+    // as AF_INET6 records, give the same rows, shown in RFC 5952 text. A
+    // dual-stack socket's IPv4 peer stays an IPv6 row with mapped addresses.
+    void ipv6Rows_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("linuxState");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<int>("localPort");
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<int>("remotePort");
+        const QByteArray tail = " 00000000:00000000 00:00000000 00000000     0        0 361309 2 0000000088d94a86 100 0 0 10 0";
+        QTest::newRow("listener on a unique local address")
+            << "   0: 000200FD000005000000000002000000:01BB 00000000000000000000000000000000:0000 0A" + tail << 10
+            << u"fd00:200:5::2"_qs << 443 << u"::"_qs << 0;
+        QTest::newRow("dual-stack listener")
+            << "   1: 00000000000000000000000000000000:1F90 00000000000000000000000000000000:0000 0A" + tail << 10
+            << u"::"_qs << 8080 << u"::"_qs << 0;
+        QTest::newRow("IPv4 peer of a dual-stack socket")
+            << "   2: 0000000000000000FFFF00000100007F:1F90 0000000000000000FFFF00000100007F:CC8A 01" + tail << 1
+            << u"::ffff:127.0.0.1"_qs << 8080 << u"::ffff:127.0.0.1"_qs << 52362;
+        QTest::newRow("loopback, time wait")
+            << "   3: 00000000000000000000000001000000:ED2E 00000000000000000000000001000000:01BB 06" + tail << 6
+            << u"::1"_qs << 60718 << u"::1"_qs << 443;
+        QTest::newRow("link-local, every digit")
+            << "   4: 000080FE00000000FFBEAD0BEFCDAB89:FFFF 000080FEFFFFFFFFFFFFFFFFFFFFFFFF:0001 01" + tail << 1
+            << u"fe80::bad:beff:89ab:cdef"_qs << 65535 << u"fe80:0:ffff:ffff:ffff:ffff:ffff:ffff"_qs << 1;
+    }
+    void ipv6Rows()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, linuxState);
+        QFETCH(QString, local);
+        QFETCH(int, localPort);
+        QFETCH(QString, remote);
+        QFETCH(int, remotePort);
+        const QList<TcpTableRow> rows = tcpTableFromProcNet(QByteArray(procNetTcp6Heading) + line + '\n');
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].localAddress.isIpv6());
+        QCOMPARE(rows[0].localAddress.toString(), local);
+        QCOMPARE(rows[0].remoteAddress.toString(), remote);
+        QCOMPARE(int(rows[0].localPort), localPort);
+        QCOMPARE(int(rows[0].remotePort), remotePort);
+        QCOMPARE(rows[0].state, mibTcpState(linuxState));
+
+        // The answer to a dump of one family, and to the older request
+        // that dumps both.
+        for (const quint16 type : {quint16(SOCK_DIAG_BY_FAMILY), quint16(TCPDIAG_GETSOCK)}) {
+            QList<TcpTableRow> fromDiag;
+            QCOMPARE(tcpTableFromSockDiag(diagMessage(type, linuxState, qPrintable(local), quint16(localPort),
+                                                      qPrintable(remote), quint16(remotePort))
+                                              + doneMessage(),
+                                          fromDiag),
+                     1);
+            QCOMPARE(fromDiag, rows);
+        }
+    }
+
+    // A tcp6 line cut or spoilt anywhere in its addresses is skipped, as an
+    // IPv4 one is; the good lines around it stay.
+    void brokenIpv6LinesAreSkipped()
+    {
+        const QByteArray good =
+            "   0: 00000000000000000000000001000000:01BB 00000000000000000000000000000000:0000 0A 00000000:00000000\n";
+        const QByteArray broken[] = {
+            "   1: 0000000000000000000000000100000:01BB 00000000000000000000000000000000:0000 0A 00000000:00000000\n",
+            "   2: 00000000000000000000000001000000:01BB 0000000000000000000000000000000G:0000 0A 00000000:00000000\n",
+            "   3: 00000000000000000000000001000000:01BB 00000000000000000000000000000000:0000\n",
+            "   4: 00000000000000000000000001000000 01BB 00000000000000000000000000000000:0000 0A 00000000:00000000\n",
+            "   5: 00000000000000000000000001000000:01BB 0100007F:0000 0A 00000000:00000000\n",
+        };
+        QByteArray text = QByteArray(procNetTcp6Heading) + good;
+        for (const QByteArray& line : broken)
+            text += line;
+        text += good + "   6: 00000000000000000000000001000000:01BB";
+        const QList<TcpTableRow> rows = tcpTableFromProcNet(text);
+        QCOMPARE(rows, (QList<TcpTableRow>{row(2, "::1", 443, "::", 0), row(2, "::1", 443, "::", 0)}));
+    }
+
+    // Both files read together: every IPv4 row first, in its old order,
+    // then the IPv6 rows by value (::1 before fd00::, 9 before 10).
+    void ipv4RowsBeforeIpv6Rows()
+    {
+        QList<TcpTableRow> rows = {
+            row(2, "fd00::1", 80, "::", 0),    row(2, "255.255.255.255", 9, "0.0.0.0", 0),
+            row(2, "::1", 10, "::", 0),        row(2, "::1", 9, "::", 0),
+            row(2, "::ffff:10.0.0.1", 1, "::", 0), row(2, "0.0.0.0", 22, "0.0.0.0", 0),
+            row(5, "::1", 9, "::1", 40000),    row(5, "::1", 9, "::1", 3000),
+        };
+        sortTcpTable(rows);
+        QCOMPARE(rows, (QList<TcpTableRow>{
+                           row(2, "0.0.0.0", 22, "0.0.0.0", 0),
+                           row(2, "255.255.255.255", 9, "0.0.0.0", 0),
+                           row(2, "::1", 9, "::", 0),
+                           row(5, "::1", 9, "::1", 3000),
+                           row(5, "::1", 9, "::1", 40000),
+                           row(2, "::1", 10, "::", 0),
+                           row(2, "::ffff:10.0.0.1", 1, "::", 0),
+                           row(2, "fd00::1", 80, "::", 0),
+                       }));
     }
 
     void snmp_data()

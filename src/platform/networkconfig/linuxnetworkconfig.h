@@ -12,8 +12,8 @@
 class NameServers;
 
 // Reads gethostname, the resolver's servers, ip_forward, the kernel's link
-// dump, getifaddrs (for the addresses), /proc/net/route and the DHCP
-// clients' lease files.
+// dump, getifaddrs (for the IPv4 and IPv6 addresses), /proc/net/route and
+// the DHCP clients' lease files.
 class LinuxNetworkConfig : public NetworkConfig
 {
 public:
@@ -41,8 +41,15 @@ struct InterfaceAddress
     QString mask;
 };
 
+struct InterfaceIpv6Address
+{
+    QString name;
+    AdapterIpv6Address address;
+};
+
 // Puts the adapters together in the order of links: type from the hardware
-// type, IPv4 addresses in the order given, default gateways from the
+// type, IPv4 and IPv6 addresses in the order given, default gateways from the
 // /proc/net/route text. No DHCP fields are set.
 QList<AdapterInfo> buildAdapters(const QList<InterfaceLink>& links, const QList<InterfaceAddress>& addresses,
-                                 const QByteArray& procNetRoute);
+                                 const QByteArray& procNetRoute,
+                                 const QList<InterfaceIpv6Address>& ipv6Addresses = {});

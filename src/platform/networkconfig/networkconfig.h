@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ipaddress.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,6 +29,17 @@ struct AdapterAddress
     friend bool operator==(const AdapterAddress&, const AdapterAddress&) = default;
 };
 
+// An IPv6 address of an interface with the length of its prefix, without a
+// zone: a link-local address is one of the interface it is listed under.
+struct AdapterIpv6Address
+{
+    IpAddress address;
+    int prefixLength = 0;
+    // "fd00:200:5::2/64"
+    QString toString() const { return address.toString() + QLatin1Char('/') + QString::number(prefixLength); }
+    friend bool operator==(const AdapterIpv6Address&, const AdapterIpv6Address&) = default;
+};
+
 // One network interface as the configuration window shows it. The lease
 // moments are seconds since the epoch (UTC); 0 when no lease is known.
 struct AdapterInfo
@@ -36,6 +49,8 @@ struct AdapterInfo
     QByteArray physicalAddress;
     bool dhcpEnabled = false;
     QList<AdapterAddress> addresses;
+    // In the kernel's order.
+    QList<AdapterIpv6Address> ipv6Addresses;
     QStringList gateways;
     QString dhcpServer;
     QString primaryWinsServer;

@@ -23,6 +23,11 @@ std::optional<QList<TcpTableRow>> readProcNetTcp()
     // of the kernel's iterator.
     const QByteArray text = file.readAll();
     QList<TcpTableRow> rows = tcpTableFromProcNet(text);
+    // Without IPv6 in the kernel there is no tcp6 file, and the table is the
+    // IPv4 one.
+    QFile ipv6(QStringLiteral("/proc/net/tcp6"));
+    if (ipv6.open(QIODevice::ReadOnly))
+        rows.append(tcpTableFromProcNet(ipv6.readAll()));
     sortTcpTable(rows);
     return rows;
 }
@@ -44,30 +49,29 @@ public:
     const int fd;
 };
 
-std::optional<QList<TcpTableRow>> readSockDiag()
+// Sends a dump request and appends the sockets of its answer; false when
+// the dump fails.
+template<typename Request>
+bool dump(quint16 type, const Request& request, QList<TcpTableRow>& rows)
 {
     NetlinkSocket sock;
     if (sock.fd < 0)
-        return std::nullopt;
-
+        return false;
     struct
     {
         nlmsghdr header;
-        inet_diag_req_v2 request;
+        Request request;
     } message{};
     message.header.nlmsg_len = sizeof(message);
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_type = type;
     message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     message.header.nlmsg_seq = 1;
-    message.request.sdiag_family = AF_INET;
-    message.request.sdiag_protocol = IPPROTO_TCP;
-    message.request.idiag_states = ~0U;
+    message.request = request;
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
     if (sendto(sock.fd, &message, sizeof(message), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) < 0)
-        return std::nullopt;
+        return false;
 
-    QList<TcpTableRow> rows;
     // A dump answers in datagrams of up to about 32 KiB; a larger buffer
     // lets the kernel fill each one.
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
@@ -76,14 +80,52 @@ std::optional<QList<TcpTableRow>> readSockDiag()
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return false;
         }
         const int result = tcpTableFromSockDiag(QByteArrayView(buffer.constData(), got), rows);
         if (result < 0)
-            return std::nullopt;
+            return false;
         if (result > 0)
-            break;
+            return true;
     }
+}
+
+bool dumpFamily(quint8 family, QList<TcpTableRow>& rows)
+{
+    inet_diag_req_v2 request{};
+    request.sdiag_family = family;
+    request.sdiag_protocol = IPPROTO_TCP;
+    request.idiag_states = ~0U;
+    return dump(SOCK_DIAG_BY_FAMILY, request, rows);
+}
+
+std::optional<QList<TcpTableRow>> readSockDiagPerFamily()
+{
+    QList<TcpTableRow> rows;
+    if (!dumpFamily(AF_INET, rows))
+        return std::nullopt;
+    // A kernel without IPv6 answers with an error; the table is then the
+    // IPv4 one.
+    QList<TcpTableRow> ipv6;
+    if (dumpFamily(AF_INET6, ipv6))
+        rows.append(ipv6);
+    sortTcpTable(rows);
+    return rows;
+}
+
+std::optional<QList<TcpTableRow>> readSockDiag()
+{
+    // A SOCK_DIAG_BY_FAMILY dump walks the sockets of every family and
+    // skips the others: asking for IPv4 and then IPv6 walks the table
+    // twice (the second walk took 6 ms at 18,000 IPv4 sockets here). The
+    // older TCPDIAG_GETSOCK request answers both families in one walk: the
+    // kernel dumps it as AF_UNSPEC, whatever family it names.
+    QList<TcpTableRow> rows;
+    inet_diag_req both{};
+    both.idiag_family = AF_INET;
+    both.idiag_states = ~0U;
+    if (!dump(TCPDIAG_GETSOCK, both, rows))
+        return readSockDiagPerFamily();
     sortTcpTable(rows);
     return rows;
 }
@@ -97,5 +139,13 @@ LinuxTcpTable::LinuxTcpTable(Source source)
 
 std::optional<QList<TcpTableRow>> LinuxTcpTable::tcpTable() const
 {
-    return mSource == Source::SockDiag ? readSockDiag() : readProcNetTcp();
+    switch (mSource) {
+    case Source::SockDiag:
+        return readSockDiag();
+    case Source::SockDiagPerFamily:
+        return readSockDiagPerFamily();
+    case Source::ProcNetTcp:
+        break;
+    }
+    return readProcNetTcp();
 }

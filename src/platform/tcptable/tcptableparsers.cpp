@@ -7,8 +7,8 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <sys/socket.h>
-#include <tuple>
 
 namespace {
 
@@ -40,6 +40,28 @@ qint64 hexField(QByteArrayView text, qsizetype at, int digits)
         value = value << 4 | d;
     }
     return value;
+}
+
+// The address of `digits` (8 or 32) hexadecimal digits at text[at]: the
+// kernel prints the address's 32-bit words as numbers in the machine's byte
+// order, one for IPv4, four for IPv6.
+std::optional<IpAddress> addressField(QByteArrayView text, qsizetype at, int digits)
+{
+    if (digits == 8) {
+        const qint64 value = hexField(text, at, 8);
+        if (value < 0)
+            return std::nullopt;
+        return IpAddress(Ipv4Address::fromNetworkOrder(quint32(value)));
+    }
+    IpAddress::Ipv6Bytes bytes;
+    for (int word = 0; word < 4; ++word) {
+        const qint64 value = hexField(text, at + 8 * word, 8);
+        if (value < 0)
+            return std::nullopt;
+        const quint32 inMemory = quint32(value);
+        std::memcpy(bytes.data() + 4 * word, &inMemory, sizeof inMemory);
+    }
+    return IpAddress::fromIpv6(bytes);
 }
 
 } // namespace
@@ -78,8 +100,13 @@ quint32 mibTcpState(int linuxState)
 void sortTcpTable(QList<TcpTableRow>& rows)
 {
     std::sort(rows.begin(), rows.end(), [](const TcpTableRow& a, const TcpTableRow& b) {
-        return std::tie(a.localAddress, a.localPort, a.remoteAddress, a.remotePort)
-            < std::tie(b.localAddress, b.localPort, b.remoteAddress, b.remotePort);
+        if (const auto local = tcpTableAddressOrder(a.localAddress, b.localAddress); local != 0)
+            return local < 0;
+        if (a.localPort != b.localPort)
+            return a.localPort < b.localPort;
+        if (const auto remote = tcpTableAddressOrder(a.remoteAddress, b.remoteAddress); remote != 0)
+            return remote < 0;
+        return a.remotePort < b.remotePort;
     });
 }
 
@@ -87,7 +114,8 @@ QList<TcpTableRow> tcpTableFromProcNet(QByteArrayView text)
 {
     // "  12: 0100007F:0CEA 00000000:0000 0A ...": the address is the 32-bit
     // s_addr printed as a number in the machine's byte order, the port in
-    // host order, the state in the kernel's numbering.
+    // host order, the state in the kernel's numbering. tcp6 writes the
+    // IPv6 address as four such words, 32 digits.
     QList<TcpTableRow> rows;
     rows.reserve(text.size() / 150);
     qsizetype start = 0;
@@ -108,22 +136,26 @@ QList<TcpTableRow> tcpTableFromProcNet(QByteArrayView text)
         while (at < line.size() && line[at] == ' ')
             ++at;
         // local "AAAAAAAA:PPPP", remote, state "SS"
-        const qint64 local = hexField(line, at, 8);
-        const qint64 localPort = at + 8 < line.size() && line[at + 8] == ':' ? hexField(line, at + 9, 4) : -1;
-        at += 14;
-        const qint64 remote = at < line.size() && line[at - 1] == ' ' ? hexField(line, at, 8) : -1;
-        const qint64 remotePort = at + 8 < line.size() && line[at + 8] == ':' ? hexField(line, at + 9, 4) : -1;
-        at += 14;
+        const int digits = at + 8 < line.size() && line[at + 8] == ':' ? 8 : 32;
+        const std::optional<IpAddress> local = addressField(line, at, digits);
+        const qint64 localPort =
+            at + digits < line.size() && line[at + digits] == ':' ? hexField(line, at + digits + 1, 4) : -1;
+        at += digits + 6;
+        const std::optional<IpAddress> remote =
+            at < line.size() && line[at - 1] == ' ' ? addressField(line, at, digits) : std::nullopt;
+        const qint64 remotePort =
+            at + digits < line.size() && line[at + digits] == ':' ? hexField(line, at + digits + 1, 4) : -1;
+        at += digits + 6;
         const qint64 state = at < line.size() && line[at - 1] == ' ' ? hexField(line, at, 2) : -1;
-        if (local < 0 || localPort < 0 || remote < 0 || remotePort < 0 || state < 0)
+        if (!local || localPort < 0 || !remote || remotePort < 0 || state < 0)
             continue;
         if (at + 2 < line.size() && line[at + 2] != ' ')
             continue;
         TcpTableRow row;
         row.state = mibTcpState(int(state));
-        row.localAddress = Ipv4Address::fromNetworkOrder(quint32(local));
+        row.localAddress = *local;
         row.localPort = quint16(localPort);
-        row.remoteAddress = Ipv4Address::fromNetworkOrder(quint32(remote));
+        row.remoteAddress = *remote;
         row.remotePort = quint16(remotePort);
         rows.append(row);
     }
@@ -143,17 +175,29 @@ int tcpTableFromSockDiag(QByteArrayView messages, QList<TcpTableRow>& rows)
             return 1;
         if (header.nlmsg_type == NLMSG_ERROR)
             return -1;
-        if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+        // The answer to the older TCPDIAG_GETSOCK request, which dumps both
+        // families at once, carries the same records under its own type.
+        if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK) {
             if (header.nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
                 return -1;
             inet_diag_msg socket;
             std::memcpy(&socket, data + NLMSG_HDRLEN, sizeof(socket));
-            if (socket.idiag_family == AF_INET) {
+            if (socket.idiag_family == AF_INET || socket.idiag_family == AF_INET6) {
                 TcpTableRow row;
                 row.state = mibTcpState(socket.idiag_state);
-                row.localAddress = Ipv4Address::fromNetworkOrder(socket.id.idiag_src[0]);
+                if (socket.idiag_family == AF_INET) {
+                    row.localAddress = Ipv4Address::fromNetworkOrder(socket.id.idiag_src[0]);
+                    row.remoteAddress = Ipv4Address::fromNetworkOrder(socket.id.idiag_dst[0]);
+                } else {
+                    // No zone: /proc/net/tcp6 has none either, and the table
+                    // shows the same text whichever way it was read.
+                    IpAddress::Ipv6Bytes bytes;
+                    std::memcpy(bytes.data(), socket.id.idiag_src, bytes.size());
+                    row.localAddress = IpAddress::fromIpv6(bytes);
+                    std::memcpy(bytes.data(), socket.id.idiag_dst, bytes.size());
+                    row.remoteAddress = IpAddress::fromIpv6(bytes);
+                }
                 row.localPort = ntohs(socket.id.idiag_sport);
-                row.remoteAddress = Ipv4Address::fromNetworkOrder(socket.id.idiag_dst[0]);
                 row.remotePort = ntohs(socket.id.idiag_dport);
                 rows.append(row);
             }
