@@ -336,7 +336,11 @@ private Q_SLOTS:
         QVERIFY(stats.value("tcp").toObject().contains("ActiveOpens"));
         QVERIFY(stats.value("ip").toObject().value("DefaultTTL").isDouble());
         const QJsonObject config = runCommand({"config", "--json"}).json().object();
-        QCOMPARE(config.value("adapters").toArray().first().toObject().value("description").toString(), QStringLiteral("lo"));
+        const QJsonObject lo = config.value("adapters").toArray().first().toObject();
+        QCOMPARE(lo.value("description").toString(), QStringLiteral("lo"));
+        QCOMPARE(lo.value("addresses").toArray().first().toObject().value("address").toString(), QStringLiteral("127.0.0.1"));
+        if (!lo.value("ipv6_addresses").toArray().isEmpty())
+            QCOMPARE(lo.value("ipv6_addresses").toArray().first(), QJsonValue(QJsonObject{{"address", "::1"}, {"prefix", 128}}));
         const QJsonArray interfaces = runCommand({"interfaces", "--json"}).json().array();
         QCOMPARE(interfaces.first().toObject().value("name").toString(), QStringLiteral("lo"));
         QCOMPARE(interfaces.first().toObject().value("status").toString(), QStringLiteral("up"));
