@@ -152,6 +152,11 @@ void FrmIpConfig::Combo1_Click()
         })
         || !self)
         return;
+    showAdapter(adapter);
+}
+
+void FrmIpConfig::showAdapter(const AdapterInfo& adapter)
+{
     Text12->setText(adapterTypeName(adapter.type));
     Text1->setText(physicalAddressText(adapter.physicalAddress));
     Text11->setText(yesNo(adapter.dhcpEnabled));

@@ -21,6 +21,8 @@ protected:
 private:
     void Load();
     void Combo1_Click();
+    // The adapter's fields in the boxes.
+    void showAdapter(const AdapterInfo& adapter);
 };
 
 // The texts the window shows for codes of the system.
