@@ -69,6 +69,22 @@ private Q_SLOTS:
         QCOMPARE(o.progress()->value(), 6);
         QVERIFY(f->dialogs.messages.isEmpty());
     }
+
+    // IPv6 hosts in the same list: the target answers, the silent one does
+    // not, the rejected one has the IPv4 text of its status.
+    void ipv6HostsAreCheckedToo()
+    {
+        QFile list(dir.filePath(QStringLiteral("List.ini")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write((Lab::Ipv6::Target + "\r\n" + Lab::Ipv6::Silent + "\r\n" + Lab::Ipv6::Rejected + "\r\n").toLatin1());
+        list.close();
+        o.w = f->open<FrmOnline>(Tool::FrmOnline);
+        QTest::mouseClick(o.checkAll(), Qt::LeftButton);
+        QTRY_VERIFY(!o.checkAll()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(o.idle(), 15000);
+        QCOMPARE(o.rows(), QStringList({Lab::Ipv6::Target + "=Online", Lab::Ipv6::Silent + "=Offline",
+                                        Lab::Ipv6::Rejected + "=Dest Host Not Reachable"}));
+    }
 };
 
 QTEST_MAIN(TestOnlineLab)

@@ -66,7 +66,7 @@ QCoro::Task<> EchoSweep::sendEcho(SweepProbe* probe)
     QPointer<SweepProbe> self(probe);
     IcmpEcho& echo = *mPlatform.echo;
     const QByteArray data = mData;
-    HostLookup lookup = co_await mPlatform.resolver->lookupHost(probe->host);
+    AddressLookup lookup = co_await mPlatform.resolver->lookupAddresses(probe->host);
     if (!self)
         co_return;
     self->lookup = lookup;

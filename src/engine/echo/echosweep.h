@@ -28,7 +28,7 @@ public:
 
     const QString host;
     // The forward look-up; no request is sent to a host that did not resolve.
-    HostLookup lookup = Failure{LookupError::HostNotFound};
+    AddressLookup lookup = Failure{LookupError::HostNotFound};
     // Set once the look-up and the request (if any) have ended.
     bool echoDone = false;
     // Nothing when no answer came within the time-out.
