@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -70,6 +72,25 @@ std::vector<double> pingRoundTrips(int count)
     return times;
 }
 
+// Ends the loop when the watched control becomes enabled.
+class EnabledWatch : public QObject
+{
+public:
+    explicit EnabledWatch(QEventLoop* loop)
+        : mLoop(loop)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled())
+            mLoop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* mLoop;
+};
+
 double traceWindowSeconds(FrmTrace* window, int* hops)
 {
     auto* button = window->findChild<QPushButton*>(QStringLiteral("TraceRT2"));
@@ -86,7 +107,13 @@ double traceWindowSeconds(FrmTrace* window, int* hops)
         std::fprintf(stderr, "ipv6echo: the trace did not start\n");
         std::exit(1);
     }
-    waitUntil([&] { return resolve->isEnabled(); });
+    // To the moment it is enabled: a poll would round the trace up to its
+    // period.
+    QEventLoop loop;
+    EnabledWatch watch(&loop);
+    resolve->installEventFilter(&watch);
+    loop.exec();
+    resolve->removeEventFilter(&watch);
     *hops = list->topLevelItemCount();
     return clock.nsecsElapsed() / 1e9;
 }
