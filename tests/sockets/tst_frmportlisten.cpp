@@ -262,8 +262,9 @@ private Q_SLOTS:
             QTRY_COMPARE(callers.size(), int(&address - from) + 1);
         }
         QCOMPARE(callers, (QStringList{QStringLiteral("::1"), QStringLiteral("127.0.0.1")}));
+        // The log takes its lines on the next pass of the event loop.
+        QTRY_COMPARE(logLines().size(), 3);
         const QStringList lines = logLines();
-        QCOMPARE(lines.size(), 3);
         if (protocol == "optTCP") {
             QVERIFY(lines[1].startsWith(QLatin1String("Connection - ")));
             QVERIFY(lines[2].startsWith(QLatin1String("Connection - ")));
