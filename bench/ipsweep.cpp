@@ -12,9 +12,7 @@
 
 #include "median.h"
 #include "icmp/frmipscan.h"
-#include "platform/linuxplatform.h"
-#include "ui/qtdialogs.h"
-#include "ui/toolregistry.h"
+#include "labwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,17 +90,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    if (qEnvironmentVariableIsEmpty("HALVIX_LAB")) {
-        std::fprintf(stderr, "ipsweep: sweeps only inside the network lab; run it through bench.sh "
-                             "(tests/lab/lab-up.sh, then tests/lab/lab-exec.sh)\n");
+    if (!insideLab("ipsweep", "sweeps"))
         return 2;
-    }
-
-    LinuxPlatform linux;
-    QtDialogs dialogs;
-    ToolRegistry tools(linux.platform(), dialogs);
-    tools.registerTool<FrmIpScan>(Tool::FrmIpScan);
-    auto* window = tools.OpenToolWindow<FrmIpScan>(Tool::FrmIpScan);
+    LabWindow<FrmIpScan> scanner(Tool::FrmIpScan);
+    FrmIpScan* window = scanner.get();
     const QStringList start{"10", "200", "5", "1"};
     for (int i = 0; i < 4; ++i)
         box(window, QStringLiteral("txtip_%1").arg(i))->setText(start[i]);

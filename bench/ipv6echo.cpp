@@ -16,9 +16,8 @@
 #include "waituntil.h"
 #include "engine/echo/echo.h"
 #include "icmp/frmtrace.h"
-#include "platform/linuxplatform.h"
-#include "ui/qtdialogs.h"
-#include "ui/toolregistry.h"
+#include "labwindow.h"
+#include "platform/icmp/linuxicmpecho.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,20 +147,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int pings = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
-    if (qEnvironmentVariableIsEmpty("HALVIX_LAB")) {
-        std::fprintf(stderr, "ipv6echo: sends only inside the network lab; run it through bench.sh\n");
+    if (!insideLab("ipv6echo", "sends"))
         return 2;
-    }
-
-    LinuxPlatform linux;
-    QtDialogs dialogs;
-    ToolRegistry tools(linux.platform(), dialogs);
-    tools.registerTool<FrmTrace>(Tool::FrmTrace);
-    auto* window = tools.OpenToolWindow<FrmTrace>(Tool::FrmTrace);
+    LabWindow<FrmTrace> window(Tool::FrmTrace);
+    LinuxIcmpEcho icmp;
 
     std::vector<double> ours, theirs;
     for (int run = 1; run <= runs; ++run) {
-        const std::vector<double> echo = echoRoundTrips(*linux.platform().echo, pings);
+        const std::vector<double> echo = echoRoundTrips(icmp, pings);
         const std::vector<double> ping = pingRoundTrips(pings);
         std::printf("ipv6 round trip to %s, run %d: echo %.3f ms (%zu replies), ping -6 %.3f ms (%zu replies)\n",
                     qPrintable(target), run, echo.empty() ? 0 : median(echo), echo.size(),
@@ -181,7 +174,7 @@ int main(int argc, char* argv[])
         for (int run = 1; run <= runs; ++run) {
             int windowHops = 0;
             int tracerouteHops = 0;
-            windowTimes.push_back(traceWindowSeconds(window, &windowHops));
+            windowTimes.push_back(traceWindowSeconds(window.get(), &windowHops));
             tracerouteTimes.push_back(tracerouteSeconds(&tracerouteHops));
             std::printf("ipv6 trace%s, run %d: window %.3f s (%d hops), traceroute -6 -I %.3f s (%d hops)\n",
                         silent ? " with router 2 silent" : "", run, windowTimes.back(), windowHops,

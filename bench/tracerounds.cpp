@@ -12,9 +12,7 @@
 #include "median.h"
 #include "waituntil.h"
 #include "icmp/frmtrace.h"
-#include "platform/linuxplatform.h"
-#include "ui/qtdialogs.h"
-#include "ui/toolregistry.h"
+#include "labwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,22 +114,15 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
-    if (qEnvironmentVariableIsEmpty("HALVIX_LAB")) {
-        std::fprintf(stderr, "tracerounds: traces only inside the network lab; run it through bench.sh\n");
+    if (!insideLab("tracerounds", "traces"))
         return 2;
-    }
-
-    LinuxPlatform linux;
-    QtDialogs dialogs;
-    ToolRegistry tools(linux.platform(), dialogs);
-    tools.registerTool<FrmTrace>(Tool::FrmTrace);
-    auto* window = tools.OpenToolWindow<FrmTrace>(Tool::FrmTrace);
+    LabWindow<FrmTrace> window(Tool::FrmTrace);
 
     for (const double interval : {0.1, 1.0}) {
         std::vector<double> ticks, cpu, idle;
         for (int run = 1; run <= runs; ++run) {
             idle.push_back(idleCpuPerSecond(seconds));
-            const Figures f = measure(window, interval, seconds);
+            const Figures f = measure(window.get(), interval, seconds);
             ticks.push_back(f.longestTick);
             cpu.push_back(f.cpuPerSecond - idle.back());
             std::printf("tracerounds every %.1f s, run %d: %d rounds in %d s, longest 100 ms timer interval %.1f ms, "

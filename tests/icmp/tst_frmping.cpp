@@ -32,10 +32,20 @@ class TestFrmPing : public QObject
 {
     Q_OBJECT
 
+    LinuxIcmpEcho realEcho;
+    LinuxResolver realResolver;
     std::unique_ptr<WindowFixture> f;
     PingWindow p{nullptr};
 
     void open() { p.w = f->open<FrmPing>(Tool::FrmPing); }
+    // A fresh window on the real echo socket and resolver instead of the fakes.
+    void openWithRealEcho()
+    {
+        f->closeAll();
+        f->platform.echo = &realEcho;
+        f->platform.resolver = &realResolver;
+        open();
+    }
     void finishRun() { QTRY_VERIFY_WITH_TIMEOUT(p.idle() && p.cmdPing()->isEnabled(), 15000); }
 
 private Q_SLOTS:
@@ -60,13 +70,8 @@ private Q_SLOTS:
     void realEchoOfTheLoopbackAddress()
     {
         // The real socket and resolver; a dotted address needs no look-up.
-        LinuxIcmpEcho echo;
         requireEnvironment(Need::Icmp);
-        LinuxResolver resolver;
-        f->closeAll();
-        f->platform.echo = &echo;
-        f->platform.resolver = &resolver;
-        open();
+        openWithRealEcho();
 
         QTest::mouseClick(p.cmdPing(), Qt::LeftButton);
         QCOMPARE(p.cmdPing()->text(), QStringLiteral("Stop"));
@@ -94,13 +99,8 @@ private Q_SLOTS:
     // form, with the hop limit of the reply where the TTL stands.
     void realEchoOfTheIpv6Loopback()
     {
-        LinuxIcmpEcho echo;
         requireEnvironment(Need::Icmp);
-        LinuxResolver resolver;
-        f->closeAll();
-        f->platform.echo = &echo;
-        f->platform.resolver = &resolver;
-        open();
+        openWithRealEcho();
 
         p.ping(QStringLiteral("0:0::1"), QStringLiteral("2"));
         finishRun();
